@@ -1,0 +1,56 @@
+# purrlix - the two set-up commands are `make run` and `make test`; each installs
+# what is missing first. `make` builds both programs without running tests.
+JOBS ?= 2
+CMAKE ?= cmake
+
+.PHONY: all deps linux asan windows run test unit e2e bench soak fuzz clean
+
+all: deps linux windows
+
+deps:
+	@sh scripts/install-deps
+
+build/linux/Makefile: CMakeLists.txt
+	$(CMAKE) -S . -B build/linux -DCMAKE_BUILD_TYPE=Release
+
+linux: build/linux/Makefile
+	$(CMAKE) --build build/linux -j$(JOBS)
+
+# The unit tests again, under AddressSanitizer and UndefinedBehaviorSanitizer.
+build/asan/Makefile: CMakeLists.txt
+	$(CMAKE) -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DPURRLIX_SANITIZE=ON
+
+asan: build/asan/Makefile
+	$(CMAKE) --build build/asan -j$(JOBS)
+
+build/windows/Makefile: CMakeLists.txt
+	$(CMAKE) -S . -B build/windows -DCMAKE_BUILD_TYPE=MinSizeRel \
+	    -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DPURRLIX_TESTS=OFF
+
+windows: build/windows/Makefile
+	@if [ -f cmake/mingw-w64.cmake ]; then $(CMAKE) --build build/windows -j$(JOBS); \
+	else echo "windows: no MinGW toolchain file yet"; fi
+
+run: deps linux
+	./build/linux/purrlix
+
+unit: linux asan
+	cd build/linux && ctest --output-on-failure
+	cd build/asan && ctest --output-on-failure
+
+# End-to-end tests of the real programs in Xvfb with a window manager.
+e2e: linux windows
+	@for t in tests/e2e/*.sh; do [ -f "$$t" ] || continue; echo "== $$t"; sh "$$t" || exit 1; done
+
+test: deps unit e2e
+
+bench: deps linux
+	@if [ -x build/linux/purrlix_bench ]; then ./build/linux/purrlix_bench; fi
+	@for b in bench/*.sh; do [ -f "$$b" ] || continue; echo "== $$b"; sh "$$b" || exit 1; done
+
+# A day of simulated time under the sanitizers; long, so not part of `make test`.
+soak: deps asan
+	PURRLIX_SOAK=1 ./build/asan/purrlix_tests --gtest_filter='Soak*'
+
+clean:
+	rm -rf build

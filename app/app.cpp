@@ -1,0 +1,102 @@
+// app.cpp - start-up, the main loop's frame and shut-down.
+#include "app/app.h"
+#include <cstring>
+#include "gfx/compose.h"
+#include "gfx/sheets.h"
+#include "pet/simulation.h"
+#include "store/save.h"
+#include "ui/menu.h"
+#include "ui/settings.h"
+
+void startUp(App* app) {
+    ScreenRect workArea{};
+    queryWorkArea(nullptr, &workArea);
+    app->workAreaWidth = workArea.right - workArea.left;
+    app->workAreaHeight = workArea.bottom - workArea.top;
+    app->windowWidth = WINDOW_WIDTH;
+    app->windowHeight = WINDOW_HEIGHT;
+
+    app->kit = openWindow(app->windowWidth, app->windowHeight, WINDOW_BPP, WINDOW_FLAGS);
+    app->ownWindow = getWindowHandle(app->kit);
+    app->ownProcessId = windowProcessId(app->kit, app->ownWindow);
+    setWindowTitle(app->kit, WINDOW_TITLE);
+
+    lockScreen(app->kit);
+    clearWindow(app);
+    unlockScreen(app->kit, -1, -1);
+
+    seedRandom(app->kit, (uint32_t)(readClock(app->kit) * 1000.0));
+
+    setUpFood(&app->food);
+    buildFoodSheet(app->kit, &app->food);
+
+    app->appearance = Appearance{0, 0, 0};
+    std::memset((void*)&app->cat, 0, sizeof app->cat);
+    initCat(app->kit, &app->cat, app->workAreaWidth, app->workAreaHeight);
+
+    saveFilePath(app->kit, app->savePath, (int)sizeof app->savePath);
+    loadState(app);
+    recolourSheets(app->kit, &app->cat, &app->appearance);
+
+    std::memset(app->surfaces, 0, sizeof app->surfaces);
+    app->surfaceCount = 0;
+    app->dragActive = -1;
+
+    app->mouseX = app->mouseY = app->buttons = 0;
+    app->clickLatch = 0;
+    app->menuMode = 0;
+    app->cursorX = app->cursorY = app->prevCursorX = app->prevCursorY = 0;
+    app->carryingCursor = -1;
+
+    app->lastTickTime = readClock(app->kit);
+    app->lastFrameTime = readClock(app->kit);
+
+    static const char* const LABELS[MENU_ITEMS] = {"WEBSITE", "FEED", "SLEEP", "SETTINGS", "QUIT"};
+    for (int i = 0; i < MENU_ITEMS; i++) app->menuLabels[i] = LABELS[i];
+    app->lastMenuItem = LAST_MENU_ITEM;
+
+    app->windowOffsetX = app->windowOffsetY = 0;
+    app->bodyLightness = app->eyeLightness = START_LIGHTNESS;
+    app->tickCount = 0;
+}
+
+int runFrame(App* app) {
+    int wheel = 0;
+    getMouse(app->kit, &app->mouseX, &app->mouseY, &wheel, &app->buttons);
+
+    if ((app->buttons & 2) && app->buttons > 0 && app->clickLatch == 0 && app->menuMode == 0) {
+        app->menuMode = 1;
+        app->clickLatch = 1;
+    }
+
+    if (app->menuMode == 1) {
+        // QUIT skips the wait, the latch and the Esc test: shut-down follows at once.
+        if (contextMenuFrame(app)) return 0;
+    } else if (app->menuMode == 2) {
+        settingsPanelFrame(app);
+    } else {
+        simulationFrame(app);
+    }
+
+    while (readClock(app->kit) < app->lastFrameTime + FRAME_PERIOD) sleepMs(app->kit, FRAME_WAIT_STEP_MS);
+    if (app->buttons <= 0) app->clickLatch = 0;
+    app->lastFrameTime = readClock(app->kit);
+    return isKeyDown(app->kit, QUIT_SCAN_CODE) ? 0 : 1;
+}
+
+void shutDown(App* app) {
+    saveState(app);
+    releaseActors(&app->cat, &app->food);
+    // The labels are constant strings and the surfaces a fixed array: nothing
+    // more to free. The window goes last.
+    closeWindow(app->kit);
+    app->kit = nullptr;
+}
+
+int runProgram(App* app) {
+    startUp(app);
+    while (runFrame(app)) {
+    }
+    shutDown(app);
+    return 0;
+}

@@ -1,0 +1,65 @@
+// app.h - the main loop's record and its procedures.
+//
+// Everything the loop keeps lives in one App, owned by main() (or by a test,
+// which may build one directly). Each Part of the program gets the App and
+// reads or writes the fields its header names; nothing is kept in globals.
+//
+//   startUp    opens the window and builds the cat, in the fixed start-up order
+//   runFrame   one pass of the loop: mouse, menu opening, one mode, frame wait,
+//              click latch, Esc; returns 0 when the loop must end
+//   shutDown   the save, then the images and lists are released
+//   runProgram all three; returns the exit code (always 0)
+#pragma once
+#include <cstdint>
+#include "app/config.h"
+#include "gfx/appearance.h"
+#include "pet/actor.h"
+#include "platform/desktop.h"
+#include "platform/kit.h"
+
+// The left, right and top edge of a desktop window the cat may stand on.
+struct SurfaceRect {
+    int32_t left;
+    int32_t right;  // one past the last column
+    int32_t top;
+};
+
+struct App {
+    Kit* kit;
+    int windowWidth, windowHeight;      // px, 200 x 200
+    int workAreaWidth, workAreaHeight;  // px, measured once
+    WindowHandle ownWindow;
+    uint32_t ownProcessId;
+
+    Actor cat;
+    Actor food;
+    Appearance appearance;
+
+    SurfaceRect surfaces[SURFACE_CAPACITY];  // front-most first
+    int surfaceCount;
+
+    const char* menuLabels[MENU_ITEMS];
+    int lastMenuItem;
+
+    int mouseX, mouseY;   // window-relative; replaced by the desktop cursor in simulation frames
+    int buttons;          // bit 0 left, 1 right, 2 middle; -1 unreadable
+    int clickLatch;       // 1 once the current press has been used
+    int menuMode;         // 0 simulation, 1 context menu, 2 settings panel
+    int carryingCursor;   // 1 / -1
+    int dragActive;       // 1 / -1
+    int cursorX, cursorY;          // desktop cursor of this simulation frame
+    int prevCursorX, prevCursorY;  // ... and of the one before
+    int grounded;                  // 0 / 1, this simulation frame
+    int windowOffsetX, windowOffsetY;  // where the cat is drawn in the window
+    double bodyLightness, eyeLightness;
+    double lastTickTime;   // s, when the tick timer was last restarted
+    double lastFrameTime;  // s, when the previous frame's wait ended
+
+    uint64_t tickCount;    // ticks run so far; for tests and measurements
+    char savePath[1024];
+};
+
+void startUp(App* app);
+int runFrame(App* app);
+void shutDown(App* app);
+int runProgram(App* app);

@@ -1,0 +1,119 @@
+// config.h - every limit and constant of purrlix in one place, each with its unit.
+//
+// Positions are desktop or window pixels, velocities pixels per simulation frame,
+// times seconds, colours 0xAARRGGBB unless a name says RGB565.
+#pragma once
+#include <cstdint>
+
+// ---- main loop timing ----
+constexpr double FRAME_PERIOD = 0.03;   // s: the shortest gap between two frames' waits
+constexpr double TICK_PERIOD = 0.075;   // s: a tick runs once the clock is strictly past this since the last
+constexpr int FRAME_WAIT_STEP_MS = 1;   // ms: the frame wait sleeps in steps this long
+constexpr int QUIT_SCAN_CODE = 1;       // Esc
+
+// ---- window ----
+constexpr int WINDOW_WIDTH = 200;       // px
+constexpr int WINDOW_HEIGHT = 200;      // px
+constexpr int WINDOW_BPP = 16;          // bits per pixel of the frame buffer (RGB565)
+constexpr int NO_SWITCH = 4;            // window flags of openWindow
+constexpr int NO_FRAME = 8;
+constexpr int SHAPED_WINDOW = 16;
+constexpr int ALWAYS_ON_TOP = 32;
+constexpr int WINDOW_FLAGS = NO_SWITCH | NO_FRAME | SHAPED_WINDOW | ALWAYS_ON_TOP;  // 60
+constexpr const char* WINDOW_TITLE = "purrlix";
+
+// ---- colours ----
+constexpr uint32_t MASK_COLOUR = 0xFFFF00FF;     // magenta: transparent and click-through
+constexpr uint16_t MASK_COLOUR_565 = 0xF81F;     // the same, as stored in an image
+constexpr uint32_t BLACK = 0xFF000000;
+
+// ---- actors and sheets ----
+constexpr int SEQUENCE_COUNT = 15;      // animation sequences of the cat
+constexpr int CAT_CELL = 64;            // px: cell of a cat sheet (32 px artwork at 2x)
+constexpr int CAT_SHEET_WIDTH = 256;    // px: 4 cells
+constexpr int CAT_SHEET_HEIGHT = 512;   // px: 8 cells
+constexpr int FOOD_CELL = 32;           // px: cell of the food sheet
+constexpr int FOOD_SHEET_SIZE = 128;    // px: 4 x 4 cells
+constexpr int START_ENERGY = 3000;      // energy of a new cat
+constexpr int CAT_ART_WIDTH = 128;      // px of the cat artwork resource
+constexpr int CAT_ART_HEIGHT = 256;
+constexpr int FOOD_ART_SIZE = 64;       // px of the food artwork resource (square)
+constexpr int FOOD_EMPTY_STAGE = 4;     // eaten stage at which the bowl is no longer drawn
+
+// ---- resources (ids of the executable's resources) ----
+constexpr int CAT_ART_RESOURCE = 100;
+constexpr int MEOW_RESOURCE = 101;
+constexpr int FOOD_ART_RESOURCE = 102;
+constexpr int IMAGE_HEADER_BYTES = 32;
+constexpr int IMAGE_HEADER_TYPE = 7;
+
+// ---- motion (px, px per frame) ----
+constexpr int FOOT_OFFSET = 48;         // standing line = surface top - 48
+constexpr int PROBE_OFFSET = 32;        // column x + 32 decides which windows are underfoot
+constexpr double GRAVITY = 2.0;         // added to vy per airborne frame while vy < MAX_FALL_SPEED
+constexpr double MAX_FALL_SPEED = 25.0; // limit of vy and vx in the free-fall step
+constexpr double AIR_DRAG = 0.989;      // vx factor per airborne frame
+constexpr double EDGE_BOUNCE = -0.3;    // vx factor when a side clamp acts
+constexpr double TOP_RESET_VY = 1.0;    // vy after the top clamp (y becomes 1)
+constexpr double JUMP_VX = 8.0;         // |vx| of a jump at a ledge
+constexpr double JUMP_VY = -10.0;       // vy of a jump at a ledge
+constexpr double LEDGE_CHANCE = 0.75;   // per frame in which the ground ahead differs
+constexpr double THROW_FACTOR = 0.7;    // cursor movement of the last frame x this
+constexpr int THROW_LIFT = 16;          // px subtracted from y at release
+constexpr int DRAG_HOLD_X = 34;         // while dragged x = cursorX - 34
+constexpr int DRAG_HOLD_Y = 16;         //               y = cursorY - 16
+constexpr int WALK_SPEED = 2;           // px per frame
+constexpr int RUN_SPEED = 4;            // px per frame
+constexpr int RUN_ENERGY = 600;         // energy above which the cat runs
+
+// ---- needs and behaviour (ticks, chances per test) ----
+constexpr int STATE_TICKS_MAX = 5000;   // stateTicks is held here
+constexpr int HUNGER_MAX = 5000;
+constexpr int ENERGY_MAX = 3000;        // a sleeping cat wakes at this
+constexpr int HUNGRY = 4000;            // FEED works from here; play needs less, the hungry meow more
+constexpr int EAT_HUNGER_STEP = 10;     // hunger eaten per eating frame
+constexpr int EAT_ENERGY_STEP = 5;      // energy gained per eating frame
+constexpr double SWAT_CHANCE = 0.06;
+constexpr double STALK_CHANCE = 0.05;
+constexpr double MEOW_CHANCE = 0.01;
+constexpr double HUNGRY_MEOW_CHANCE = 0.02;
+constexpr double POUNCE_CHANCE = 0.05;
+constexpr double LET_GO_CHANCE = 0.1;   // per grounded tick while carrying the cursor
+
+// ---- survey ----
+constexpr int MAX_SURFACE_INDEX = 100;  // surfaces has indices 0..100
+constexpr int SURFACE_CAPACITY = MAX_SURFACE_INDEX + 1;
+constexpr int TITLE_LIMIT = 7;          // GetWindowTextA limit: at most 6 characters
+
+// ---- menu ----
+constexpr int MENU_ITEMS = 5;
+constexpr int LAST_MENU_ITEM = 4;
+constexpr int MENU_PANEL_WIDTH = 100;   // px
+constexpr int MENU_ROW_HEIGHT = 10;     // px
+constexpr int MENU_FEED_ITEM = 1;
+constexpr int MENU_SLEEP_ITEM = 2;
+constexpr uint32_t MENU_OUTLINE = 0xFF000000;
+constexpr uint32_t MENU_FACE = 0xFF808080;
+constexpr uint32_t MENU_LIGHT = 0xFFFFFFFF;
+constexpr uint32_t MENU_LABEL = 0xFF000000;
+constexpr uint32_t MENU_GREYED = 0xFF606060;
+// The maker's web site, opened by WEBSITE. It is handed to the desktop as one argument, never to a shell.
+constexpr const char* WEBSITE_ADDRESS = "https://purrlix.example.org/";
+
+// ---- settings panel ----
+constexpr double START_LIGHTNESS = 0.5;
+constexpr int FIELD_LEFT = 4;           // px
+constexpr int FIELD_HUE_SPAN = 170;     // px; hue = i / 170
+constexpr int FIELD_SAT_SPAN = 48;      // px; saturation = j / 48
+constexpr int FIELD_STEP = 4;           // px per square
+constexpr int BODY_FIELD_TOP = 14;
+constexpr int EYE_FIELD_TOP = 80;
+constexpr int SOCKS_ROW_TOP = 146;
+constexpr int STRIP_LEFT = 175;
+constexpr int STRIP_RIGHT = 191;
+constexpr uint32_t SOCKS_WHITE = 0xFFF5F5F5;
+constexpr uint32_t SOCKS_SHADE = 0xFFC0C0C0;
+
+// ---- save file ----
+constexpr const char* SAVE_FILE_NAME = "/tib.dat";
+constexpr int SAVE_FILE_BYTES = 24;

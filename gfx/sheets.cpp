@@ -1,0 +1,67 @@
+// sheets.cpp - the cat's sheets recoloured from the key-coloured artwork, and the
+// food sheet, both at twice the artwork's size.
+#include "gfx/sheets.h"
+#include "gfx/colour.h"
+#include "platform/desktop.h"
+
+// A resource view lives only while one sheet is built; it is a small record
+// pointing into the resource bytes, never a copy of them.
+static Image* openArtwork(Kit* kit, int id) {
+    size_t size = 0;
+    const uint8_t* bytes = findResource(kit, id, &size);
+    return imageFromResource(bytes, size);
+}
+
+// Draws `colour` as the 2 x 2 block of artwork pixel (x, y). Pixels missing from
+// the artwork (getPixel -1) stay transparent rather than turning white.
+static void drawDoubled(Image* target, int x, int y, int32_t read, uint32_t colour) {
+    if (read < 0) colour = MASK_COLOUR;
+    drawLine(target, 2 * x, 2 * y, 1, 1, colour, DRAW_BOX | DRAW_RELATIVE);
+}
+
+void recolourSheets(Kit* kit, Actor* cat, const Appearance* appearance) {
+    uint32_t body = appearance->bodyColour;
+    uint32_t dark64 = darken(body, 64);
+    uint32_t dark128 = darken(body, 128);
+    uint32_t eye = appearance->eyeColour;
+    uint32_t white = appearance->socks != 0 ? SOCKS_WHITE : body;
+    uint32_t yellow = appearance->socks != 0 ? SOCKS_SHADE : dark64;
+
+    Image* art = openArtwork(kit, CAT_ART_RESOURCE);
+    for (int y = 0; y < CAT_ART_HEIGHT; y++) {
+        for (int x = 0; x < CAT_ART_WIDTH; x++) {
+            int32_t c = getPixel(art, x, y);
+            uint32_t out;
+            switch (c) {
+                case 0x000000: out = dark128; break;
+                case 0x0000FF: out = dark64; break;
+                case 0x00FF00: out = eye; break;
+                case 0xFF0000: out = body; break;
+                case 0xFFFF00: out = yellow; break;
+                case 0xFFFFFF: out = white; break;
+                default: out = (uint32_t)c; break;
+            }
+            drawDoubled(cat->sheets[0], x, y, c, out);
+        }
+    }
+    destroyImage(art);
+
+    int w = cat->width, h = cat->height;
+    for (int i = 0; i < 32; i++) {
+        int left = (i % 4) * w, top = (i / 4) * h;
+        for (int j = 0; j < w; j++)
+            for (int k = 0; k < h; k++)
+                setPixel(cat->sheets[1], left + j, top + k,
+                         (uint32_t)getPixel(cat->sheets[0], left + w - 1 - j, top + k));
+    }
+}
+
+void buildFoodSheet(Kit* kit, Actor* food) {
+    Image* art = openArtwork(kit, FOOD_ART_RESOURCE);
+    for (int y = 0; y < FOOD_ART_SIZE; y++)
+        for (int x = 0; x < FOOD_ART_SIZE; x++) {
+            int32_t c = getPixel(art, x, y);
+            drawDoubled(food->sheets[0], x, y, c, (uint32_t)c);
+        }
+    destroyImage(art);
+}

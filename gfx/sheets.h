@@ -1,0 +1,11 @@
+// sheets.h - building the cat's two sheets and the food sheet from the artwork.
+#pragma once
+#include "gfx/appearance.h"
+#include "pet/actor.h"
+#include "platform/kit.h"
+
+// Rebuilds both cat sheets from resource 100 in the appearance's colours: 2x
+// scale into sheets[0], then each 64 x 64 cell mirrored into sheets[1].
+void recolourSheets(Kit* kit, Actor* cat, const Appearance* appearance);
+// Fills food.sheets[0] from resource 102 at 2x, colours unchanged.
+void buildFoodSheet(Kit* kit, Actor* food);

@@ -1,0 +1,117 @@
+// draw.cpp - lines, boxes and the transparent copy, clipped on every side.
+// Shared by every backend; drawing into the frame buffer locks the kit for the
+// one call and tells it which rows changed.
+#include <cstdlib>
+#include "app/config.h"
+#include "platform/kit.h"
+
+static bool writable(const Image* target) { return target && !target->readOnly && target->width > 0; }
+
+static void beginDraw(Image* target) {
+    if (target->screen) lockScreen(target->screen);
+}
+static void endDraw(Image* target, int firstRow, int lastRow) {
+    if (target->screen) unlockScreen(target->screen, firstRow, lastRow);
+}
+
+static inline int minInt(int a, int b) { return a < b ? a : b; }
+static inline int maxInt(int a, int b) { return a > b ? a : b; }
+
+// Filled rectangle, corners inclusive, already ordered; clipped here.
+static void fillRect(Image* t, int x1, int y1, int x2, int y2, uint16_t p) {
+    x1 = maxInt(x1, 0);
+    y1 = maxInt(y1, 0);
+    x2 = minInt(x2, t->width - 1);
+    y2 = minInt(y2, t->height - 1);
+    if (x1 > x2 || y1 > y2) return;
+    for (int y = y1; y <= y2; y++) {
+        uint16_t* row = t->pixels + (size_t)y * t->pitch;
+        for (int x = x1; x <= x2; x++) row[x] = p;
+    }
+}
+
+// Bresenham over the whole segment, plotting only what lies inside. Segments are
+// short in this program, so clipping per pixel costs nothing worth saving.
+static void plotLine(Image* t, int x1, int y1, int x2, int y2, uint16_t p) {
+    int64_t dx = std::llabs((int64_t)x2 - x1), dy = -std::llabs((int64_t)y2 - y1);
+    int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
+    int64_t err = dx + dy;
+    int x = x1, y = y1;
+    // A line far outside the image would be walked pixel by pixel for nothing:
+    // drop it when its bounding box misses the image.
+    if (maxInt(x1, x2) < 0 || minInt(x1, x2) >= t->width || maxInt(y1, y2) < 0 || minInt(y1, y2) >= t->height)
+        return;
+    for (;;) {
+        if ((unsigned)x < (unsigned)t->width && (unsigned)y < (unsigned)t->height)
+            t->pixels[(size_t)y * t->pitch + x] = p;
+        if (x == x2 && y == y2) break;
+        int64_t e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+}
+
+// Keeps a coordinate sum inside int range; far-away points stay far away.
+static int addClamped(int a, int b) {
+    int64_t s = (int64_t)a + b;
+    if (s > 1000000000) return 1000000000;
+    if (s < -1000000000) return -1000000000;
+    return (int)s;
+}
+
+void drawLine(Image* target, int x1, int y1, int x2, int y2, uint32_t colour, int mode) {
+    if (!writable(target)) return;
+    if (mode & DRAW_RELATIVE) {
+        x2 = addClamped(x1, x2);
+        y2 = addClamped(y1, y2);
+    }
+    uint16_t p = packRgb565(colour);
+    int left = minInt(x1, x2), right = maxInt(x1, x2), top = minInt(y1, y2), bottom = maxInt(y1, y2);
+    int shape = mode & 3;
+    beginDraw(target);
+    if (shape == DRAW_FILLED_BOX) {
+        fillRect(target, left, top, right, bottom, p);
+    } else if (shape == DRAW_BOX) {
+        fillRect(target, left, top, right, top, p);
+        fillRect(target, left, bottom, right, bottom, p);
+        fillRect(target, left, top, left, bottom, p);
+        fillRect(target, right, top, right, bottom, p);
+    } else {
+        plotLine(target, x1, y1, x2, y2, p);
+    }
+    endDraw(target, maxInt(top, 0), minInt(bottom, target->height - 1));
+}
+
+void putImage(Image* target, int x, int y, const Image* source, int sx, int sy, int sw1, int sh1) {
+    if (!writable(target) || !source || source->width <= 0) return;
+    int64_t w = (int64_t)sw1 + 1, h = (int64_t)sh1 + 1;
+    if (w <= 0 || h <= 0) return;
+    // Clip the source rectangle to the source image, moving the destination along.
+    int64_t srcX = sx, srcY = sy, dstX = x, dstY = y;
+    if (srcX < 0) { w += srcX; dstX -= srcX; srcX = 0; }
+    if (srcY < 0) { h += srcY; dstY -= srcY; srcY = 0; }
+    if (srcX + w > source->width) w = source->width - srcX;
+    if (srcY + h > source->height) h = source->height - srcY;
+    // Then the destination to the target, moving the source along.
+    if (dstX < 0) { w += dstX; srcX -= dstX; dstX = 0; }
+    if (dstY < 0) { h += dstY; srcY -= dstY; dstY = 0; }
+    if (dstX + w > target->width) w = target->width - dstX;
+    if (dstY + h > target->height) h = target->height - dstY;
+    if (w <= 0 || h <= 0) return;
+    beginDraw(target);
+    for (int64_t row = 0; row < h; row++) {
+        const uint16_t* from = source->pixels + (size_t)(srcY + row) * source->pitch + srcX;
+        uint16_t* to = target->pixels + (size_t)(dstY + row) * target->pitch + dstX;
+        for (int64_t col = 0; col < w; col++) {
+            uint16_t p = from[col];
+            if (p != MASK_COLOUR_565) to[col] = p;
+        }
+    }
+    endDraw(target, (int)dstY, (int)(dstY + h - 1));
+}

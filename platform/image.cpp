@@ -1,0 +1,81 @@
+// image.cpp - images at the frame buffer's depth: creation, resource views and
+// single pixels. Shared by every backend.
+#include <cstdlib>
+#include <cstring>
+#include "app/config.h"
+#include "platform/kit.h"
+
+static_assert(sizeof(uint16_t) == 2, "RGB565 pixels are two bytes");
+
+// Set by tests to see how the program copes with an image it could not get.
+static int imagesToFail = 0;
+
+void failNextImages(int count) { imagesToFail = count; }
+
+Image* createImage(int width, int height, uint32_t fill) {
+    if (imagesToFail > 0) {
+        imagesToFail--;
+        return nullptr;
+    }
+    // Sizes a 32-bit pixel count cannot hold are refused along with non-positive ones.
+    if (width <= 0 || height <= 0 || width > 16384 || height > 16384) return nullptr;
+    Image* image = (Image*)std::calloc(1, sizeof(Image));
+    if (!image) return nullptr;
+    image->pixels = (uint16_t*)std::malloc((size_t)width * (size_t)height * sizeof(uint16_t));
+    if (!image->pixels) {
+        std::free(image);
+        return nullptr;
+    }
+    image->width = width;
+    image->height = height;
+    image->pitch = width;
+    image->owned = 1;
+    uint16_t p = packRgb565(fill);
+    for (size_t i = 0, n = (size_t)width * (size_t)height; i < n; i++) image->pixels[i] = p;
+    return image;
+}
+
+void destroyImage(Image* image) {
+    if (!image || image->screen) return;
+    if (image->owned) std::free(image->pixels);
+    std::free(image);
+}
+
+static uint32_t readLe32(const uint8_t* p) {
+    return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
+}
+
+Image* imageFromResource(const uint8_t* bytes, size_t size) {
+    Image* image = (Image*)std::calloc(1, sizeof(Image));
+    if (!image) return nullptr;
+    image->readOnly = 1;
+    if (!bytes || size < (size_t)IMAGE_HEADER_BYTES) return image;
+    uint32_t type = readLe32(bytes), bpp = readLe32(bytes + 4);
+    uint32_t width = readLe32(bytes + 8), height = readLe32(bytes + 12), pitch = readLe32(bytes + 16);
+    // Everything the header claims must lie inside the bytes we were given; the
+    // pixels are read in place as little-endian 16-bit values, so the start must
+    // be two-byte aligned too.
+    bool fits = type == (uint32_t)IMAGE_HEADER_TYPE && bpp == 2 && width > 0 && height > 0 &&
+                width <= 16384 && height <= 16384 && pitch % 2 == 0 && pitch >= width * 2 &&
+                (uint64_t)pitch * height <= (uint64_t)(size - IMAGE_HEADER_BYTES) &&
+                ((uintptr_t)(bytes + IMAGE_HEADER_BYTES) & 1) == 0;
+    if (!fits) return image;
+    image->width = (int)width;
+    image->height = (int)height;
+    image->pitch = (int)(pitch / 2);
+    image->pixels = (uint16_t*)(const void*)(bytes + IMAGE_HEADER_BYTES);
+    return image;
+}
+
+void setPixel(Image* target, int x, int y, uint32_t colour) {
+    if (!target || target->readOnly) return;
+    if ((unsigned)x >= (unsigned)target->width || (unsigned)y >= (unsigned)target->height) return;
+    if (target->screen) lockScreen(target->screen);
+    target->pixels[(size_t)y * target->pitch + x] = packRgb565(colour);
+    if (target->screen) unlockScreen(target->screen, y, y);
+}
+
+int32_t getPixel(const Image* image, int x, int y) {
+    if (!image || (unsigned)x >= (unsigned)image->width || (unsigned)y >= (unsigned)image->height) return -1;
+    return widenRgb565(image->pixels[(size_t)y * image->pitch + x]);
+}

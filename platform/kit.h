@@ -1,0 +1,116 @@
+// kit.h - the graphics kit: the pet's window, its 16-bit frame buffer, images,
+// drawing, mouse, keys, clock, sleep and random numbers.
+//
+// Two halves. The drawing half (images, lines, boxes, pixels, transparent copy,
+// text) is portable code in platform/ shared by every backend, and is what the
+// tests exercise for real. The window half is one backend chosen at link time:
+// platform/x11/, platform/win32/ or platform/scripted/ (tests).
+//
+// Colours go in as 0xAARRGGBB and are stored as RGB565 from the top 5, 6 and 5
+// bits; alpha is ignored. Every drawing call clips against its target, and every
+// copy clips against its source: nothing is ever read or written outside an image.
+//
+// Threads: only the program's main thread calls these. A backend may show the
+// frame buffer from a thread of its own; drawing into the screen image takes the
+// kit's lock (lockScreen/unlockScreen) for the duration of the one call.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+struct Kit;  // the backend's own record; only the backend sees inside it
+
+using WindowHandle = uintptr_t;  // a desktop window; 0 = none
+
+// An image at the frame buffer's depth. pitch is in pixels. `screen` is set only on
+// the frame buffer, whose drawing must lock that kit. A resource image points into
+// read-only resource bytes (owned is 0); drawing into it is ignored.
+struct Image {
+    int width;
+    int height;
+    int pitch;
+    uint16_t* pixels;
+    int owned;     // 1: pixels allocated by createImage; 0: a view
+    int readOnly;  // 1: a resource read in place
+    Kit* screen;   // non-null only for the frame buffer
+};
+
+// drawLine modes; DRAW_RELATIVE may be or'ed in: the second point is then an
+// offset from the first.
+constexpr int DRAW_LINE = 0;
+constexpr int DRAW_BOX = 1;
+constexpr int DRAW_FILLED_BOX = 2;
+constexpr int DRAW_RELATIVE = 4;
+
+// moveWindow: this coordinate stays where it is.
+constexpr int KEEP_COORDINATE = (int)0x80000000;
+
+// ---- portable drawing (platform/image.cpp, platform/draw.cpp, platform/text.cpp) ----
+
+// RGB565 from 0xAARRGGBB, and the exact widening back to 0x00RRGGBB.
+inline uint16_t packRgb565(uint32_t colour) {
+    return (uint16_t)(((colour >> 8) & 0xF800) | ((colour >> 5) & 0x07E0) | ((colour >> 3) & 0x001F));
+}
+inline int32_t widenRgb565(uint16_t p) {
+    uint32_t r5 = p >> 11, g6 = (p >> 5) & 63, b5 = p & 31;
+    uint32_t r = r5 * 8 + r5 / 4, g = g6 * 4 + g6 / 16, b = b5 * 8 + b5 / 4;
+    return (int32_t)((r << 16) | (g << 8) | b);
+}
+
+// A new image filled with `fill`, or null when the size is not positive or memory
+// is short. The caller owns it and frees it with destroyImage.
+Image* createImage(int width, int height, uint32_t fill);
+// Tests only: the next `count` createImage calls fail as if memory were short.
+void failNextImages(int count);
+// Frees an image from createImage or imageFromResource; null is ignored.
+void destroyImage(Image* image);
+// A read-only view of resource bytes in the image layout (32-byte header: type 7,
+// bpp 2, width, height, pitch in bytes; little-endian RGB565 rows). The bytes are
+// read in place and must outlive the view. A header that does not fit the byte
+// count gives an empty view (every getPixel is -1), never an out-of-bounds read.
+// Returns null only when memory for the small view record is short.
+Image* imageFromResource(const uint8_t* bytes, size_t size);
+
+void setPixel(Image* target, int x, int y, uint32_t colour);
+// 0x00RRGGBB, each channel widened by repeating its top bits; -1 outside the image.
+int32_t getPixel(const Image* image, int x, int y);
+// Both ends inclusive in every mode. Boxes are axis-aligned from corner to corner.
+void drawLine(Image* target, int x1, int y1, int x2, int y2, uint32_t colour, int mode);
+// Copies the source rectangle at (sx, sy), (sw1 + 1) x (sh1 + 1) pixels, to (x, y),
+// skipping source pixels equal to MASK_COLOUR. Clipped on both images.
+void putImage(Image* target, int x, int y, const Image* source, int sx, int sy, int sw1, int sh1);
+// 8 x 8 font, one byte a character; only the glyph's set pixels are drawn.
+// Characters outside printable ASCII are drawn as blanks.
+void drawText(Image* target, int x, int y, const char* text, uint32_t colour);
+constexpr int FONT_SIZE = 8;
+
+// ---- the window half (one backend) ----
+
+// Opens the window (width x height, bpp 16, flags of config.h) and starts the
+// kit's own thread where the backend has one. Never null: a backend that cannot
+// reach its display ends the process.
+Kit* openWindow(int width, int height, int bpp, int flags);
+// Ends the kit's thread and closes the window; after this the Kit is gone.
+void closeWindow(Kit* kit);
+WindowHandle getWindowHandle(Kit* kit);
+void setWindowTitle(Kit* kit, const char* title);
+// The frame buffer, width x height of openWindow. Owned by the kit.
+Image* screenImage(Kit* kit);
+// The drawing calls lock for themselves; lockScreen/unlockScreen around several
+// calls make them one update. unlockScreen says which rows changed (-1, -1: all).
+void lockScreen(Kit* kit);
+void unlockScreen(Kit* kit, int firstRow, int lastRow);
+// Moves the window's top-left corner to the desktop point without waiting.
+void moveWindow(Kit* kit, int x, int y);
+// Window-relative position, wheel and buttons (bit 0 left, 1 right, 2 middle);
+// all -1 unless the window is the active one and the pointer is over it.
+void getMouse(Kit* kit, int* x, int* y, int* wheel, int* buttons);
+// Non-zero while the key with this scan code is held and the window is active.
+int isKeyDown(Kit* kit, int scanCode);
+// Monotonic seconds with sub-millisecond resolution.
+double readClock(Kit* kit);
+void sleepMs(Kit* kit, int milliseconds);
+void seedRandom(Kit* kit, uint32_t seed);
+// Uniform in [0, 1).
+double randomUnit(Kit* kit);
+// A line of text for the user (stderr or a debug channel).
+void printLine(Kit* kit, const char* text);

@@ -1,0 +1,25 @@
+// random.h - the uniform generator behind the kit's seedRandom/randomUnit, shared
+// by the backends. xorshift64*: tiny state, good enough for a cat's moods.
+#pragma once
+#include <cstdint>
+
+struct RandomState {
+    uint64_t s;
+};
+
+inline void randomSeedState(RandomState* r, uint32_t seed) {
+    // Spread the 32-bit seed so that nearby seeds start far apart; never zero.
+    uint64_t z = (uint64_t)seed + 0x9E3779B97F4A7C15ull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    r->s = (z ^ (z >> 31)) | 1;
+}
+
+// Uniform in [0, 1) with 53 random bits.
+inline double randomNextUnit(RandomState* r) {
+    r->s ^= r->s >> 12;
+    r->s ^= r->s << 25;
+    r->s ^= r->s >> 27;
+    uint64_t v = r->s * 0x2545F4914F6CDD1Dull;
+    return (double)(v >> 11) * (1.0 / 9007199254740992.0);
+}

@@ -1,0 +1,85 @@
+// scripted.h - the test backend of the kit and the desktop services.
+//
+// Nothing here touches a real display. A virtual monotonic clock moves only when
+// the program sleeps (or a test advances it), so minutes of program time pass in
+// milliseconds. The mouse, keys, cursor, desktop windows and random draws are
+// whatever the test puts into the Kit record; everything the program asks of the
+// desktop (window moves, cursor moves, titles, web addresses, sounds) is recorded.
+//
+// There is one scripted Kit per process: scriptedKit() gives it, scriptedReset()
+// empties it before a run, and openWindow() hands the same record to the program.
+#pragma once
+#include <cstdint>
+#include <vector>
+#include "platform/desktop.h"
+#include "platform/kit.h"
+#include "platform/random.h"
+
+struct ScriptedWindow {
+    WindowHandle handle;  // non-zero
+    uint32_t processId;
+    char title[64];
+    int visible;
+    int maximised;
+    ScreenRect rect;
+};
+
+struct ScriptedMove {
+    double time;
+    int x, y;
+};
+
+// Records keep the first RECORD_LIMIT entries and count the rest.
+constexpr size_t RECORD_LIMIT = 100000;
+
+struct Kit {
+    // --- set by the test ---
+    ScreenRect workArea;             // default 0, 0, 1280, 800
+    double clock;                    // s
+    int mouseX, mouseY, mouseWheel, mouseButtons;  // window-relative; -1 = unreadable
+    uint8_t keys[256];               // non-zero: held
+    int cursorX, cursorY;            // desktop cursor
+    std::vector<ScriptedWindow> windows;  // stacking order, front-most first; own window included
+    std::vector<double> randomQueue; // served first, in order
+    size_t randomNext;               // index of the next queued draw
+    RandomState random;              // after the queue runs dry
+    uint32_t ownProcessId;
+    char savePath[512];
+    // Called at the start of every frame (from getMouse) so a test can move the
+    // mouse, press buttons, change windows or keys as program time goes by.
+    void (*onFrame)(Kit* kit, void* user);
+    void* onFrameUser;
+
+    // --- recorded ---
+    Image* screen;
+    int windowOpen;
+    int windowWidth, windowHeight, windowBpp, windowFlags;
+    int windowX, windowY;
+    std::vector<ScriptedMove> windowMoves;
+    size_t windowMoveCount;
+    std::vector<ScriptedMove> cursorMoves;
+    size_t cursorMoveCount;
+    char title[64];
+    std::vector<const char*> urlsOpened;
+    int soundsPlayed;
+    std::vector<double> soundTimes;
+    std::vector<const char*> printed;  // copies live until reset
+    int frames;                      // getMouse calls
+    double sleptMs;
+    int lockDepth;
+    int unlocks;
+};
+
+Kit* scriptedKit();
+// Empties the record: default work area, clock 0, mouse unreadable, cursor at
+// (0, 0), no windows but the program's own (handle 1, process 4242), no draws
+// queued, random seed 1.
+void scriptedReset();
+// Queues random draws, served before the seeded generator.
+void scriptedQueueRandom(std::initializer_list<double> draws);
+// Adds a desktop window below those already there; returns its handle.
+WindowHandle scriptedAddWindow(uint32_t processId, const char* title, int visible, int maximised,
+                               int left, int top, int right, int bottom);
+ScriptedWindow* scriptedFindWindow(WindowHandle handle);
+constexpr WindowHandle SCRIPTED_OWN_WINDOW = 1;
+constexpr uint32_t SCRIPTED_OWN_PROCESS = 4242;

@@ -1,0 +1,164 @@
+// scripted_kit.cpp - the window half of the kit for tests: a virtual clock, a
+// scripted mouse and keys, and a frame buffer in memory.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include "app/config.h"
+#include "platform/scripted/scripted.h"
+
+static Kit theKit;
+
+Kit* scriptedKit() { return &theKit; }
+
+void scriptedReset() {
+    Kit* k = &theKit;
+    if (k->screen) {
+        std::free(k->screen->pixels);
+        std::free(k->screen);
+    }
+    for (const char* s : k->printed) std::free((void*)s);
+    for (const char* s : k->urlsOpened) std::free((void*)s);
+    k->windows.clear();
+    k->randomQueue.clear();
+    k->windowMoves.clear();
+    k->cursorMoves.clear();
+    k->urlsOpened.clear();
+    k->printed.clear();
+    k->soundTimes.clear();
+    // Plain fields back to zero, one by one, since the record also holds vectors.
+    k->workArea = ScreenRect{0, 0, 1280, 800};
+    k->clock = 0.0;
+    k->mouseX = k->mouseY = k->mouseWheel = k->mouseButtons = -1;
+    std::memset(k->keys, 0, sizeof k->keys);
+    k->cursorX = k->cursorY = 0;
+    k->randomNext = 0;
+    randomSeedState(&k->random, 1);
+    k->ownProcessId = SCRIPTED_OWN_PROCESS;
+    std::snprintf(k->savePath, sizeof k->savePath, "%s", "");
+    k->onFrame = nullptr;
+    k->onFrameUser = nullptr;
+    k->screen = nullptr;
+    k->windowOpen = 0;
+    k->windowWidth = k->windowHeight = k->windowBpp = k->windowFlags = 0;
+    k->windowX = k->windowY = 0;
+    k->windowMoveCount = k->cursorMoveCount = 0;
+    k->title[0] = 0;
+    k->soundsPlayed = 0;
+    k->frames = 0;
+    k->sleptMs = 0;
+    k->lockDepth = 0;
+    k->unlocks = 0;
+    ScriptedWindow own{};
+    own.handle = SCRIPTED_OWN_WINDOW;
+    own.processId = SCRIPTED_OWN_PROCESS;
+    own.visible = 1;
+    k->windows.push_back(own);
+}
+
+void scriptedQueueRandom(std::initializer_list<double> draws) {
+    for (double d : draws) theKit.randomQueue.push_back(d);
+}
+
+WindowHandle scriptedAddWindow(uint32_t processId, const char* title, int visible, int maximised, int left,
+                               int top, int right, int bottom) {
+    ScriptedWindow w{};
+    WindowHandle highest = 0;
+    for (const ScriptedWindow& e : theKit.windows)
+        if (e.handle > highest) highest = e.handle;
+    w.handle = highest + 1;
+    w.processId = processId;
+    std::snprintf(w.title, sizeof w.title, "%s", title ? title : "");
+    w.visible = visible;
+    w.maximised = maximised;
+    w.rect = ScreenRect{left, top, right, bottom};
+    theKit.windows.push_back(w);
+    return w.handle;
+}
+
+ScriptedWindow* scriptedFindWindow(WindowHandle handle) {
+    for (ScriptedWindow& w : theKit.windows)
+        if (w.handle == handle) return &w;
+    return nullptr;
+}
+
+Kit* openWindow(int width, int height, int bpp, int flags) {
+    Kit* k = &theKit;
+    k->windowWidth = width;
+    k->windowHeight = height;
+    k->windowBpp = bpp;
+    k->windowFlags = flags;
+    k->windowOpen = 1;
+    Image* screen = (Image*)std::calloc(1, sizeof(Image));
+    screen->width = width;
+    screen->height = height;
+    screen->pitch = width;
+    screen->pixels = (uint16_t*)std::calloc((size_t)width * height, sizeof(uint16_t));
+    screen->screen = k;
+    k->screen = screen;
+    return k;
+}
+
+void closeWindow(Kit* kit) { kit->windowOpen = 0; }
+
+WindowHandle getWindowHandle(Kit*) { return SCRIPTED_OWN_WINDOW; }
+
+void setWindowTitle(Kit* kit, const char* title) {
+    std::snprintf(kit->title, sizeof kit->title, "%s", title ? title : "");
+}
+
+Image* screenImage(Kit* kit) { return kit->screen; }
+
+void lockScreen(Kit* kit) { kit->lockDepth++; }
+
+void unlockScreen(Kit* kit, int, int) {
+    kit->lockDepth--;
+    kit->unlocks++;
+}
+
+void moveWindow(Kit* kit, int x, int y) {
+    if (x != KEEP_COORDINATE) kit->windowX = x;
+    if (y != KEEP_COORDINATE) kit->windowY = y;
+    if (kit->windowMoves.size() < RECORD_LIMIT) kit->windowMoves.push_back({kit->clock, kit->windowX, kit->windowY});
+    kit->windowMoveCount++;
+}
+
+void getMouse(Kit* kit, int* x, int* y, int* wheel, int* buttons) {
+    kit->frames++;
+    if (kit->onFrame) kit->onFrame(kit, kit->onFrameUser);
+    *x = kit->mouseX;
+    *y = kit->mouseY;
+    *wheel = kit->mouseWheel;
+    *buttons = kit->mouseButtons;
+}
+
+int isKeyDown(Kit* kit, int scanCode) {
+    if (scanCode < 0 || scanCode > 255) return 0;
+    return kit->keys[scanCode];
+}
+
+double readClock(Kit* kit) { return kit->clock; }
+
+void sleepMs(Kit* kit, int milliseconds) {
+    if (milliseconds <= 0) return;
+    kit->clock += milliseconds / 1000.0;
+    kit->sleptMs += milliseconds;
+}
+
+void seedRandom(Kit* kit, uint32_t seed) {
+    // Tests fix the generator in scriptedReset; the program's clock seed would
+    // always be 0 on the virtual clock anyway.
+    (void)kit;
+    (void)seed;
+}
+
+double randomUnit(Kit* kit) {
+    if (kit->randomNext < kit->randomQueue.size()) return kit->randomQueue[kit->randomNext++];
+    return randomNextUnit(&kit->random);
+}
+
+void printLine(Kit* kit, const char* text) {
+    size_t n = std::strlen(text) + 1;
+    char* copy = (char*)std::malloc(n);
+    std::memcpy(copy, text, n);
+    kit->printed.push_back(copy);
+}

@@ -1,0 +1,7 @@
+// menu.h - the right-button context menu.
+#pragma once
+struct App;
+
+// One frame of the open menu (menuMode 1): draws it, handles hover and choice.
+// Returns 1 when QUIT was chosen: the loop must end at once, without its wait.
+int contextMenuFrame(App* app);
