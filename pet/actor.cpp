@@ -6,7 +6,7 @@
 
 namespace {
 
-struct SequenceSpec {
+struct SequenceRow {
     int32_t restartAt;
     int32_t count;
     const int32_t* frames;
@@ -30,8 +30,8 @@ const int32_t WAKE[] = {16, 16, 16, 16, 16, 16, 16, 21};
 const int32_t SWAT_UP[] = {18, 24, 25, 18};
 const int32_t SWAT_SIDE[] = {2, 22, 23, 2};
 
-#define SEQ(restart, list) SequenceSpec{restart, (int32_t)(sizeof(list) / sizeof(list[0])), list}
-const SequenceSpec CAT_SEQUENCES[SEQUENCE_COUNT] = {
+#define SEQ(restart, list) SequenceRow{restart, (int32_t)(sizeof(list) / sizeof(list[0])), list}
+const SequenceRow CAT_SEQUENCES[SEQUENCE_COUNT] = {
     SEQ(-1, STAND), SEQ(-1, SIT),   SEQ(0, WALK),  SEQ(0, RUN),       SEQ(-1, HANG),
     SEQ(-1, FALL),  SEQ(-1, LEAP),  SEQ(4, SLEEP), SEQ(4, CROUCH),    SEQ(-1, TURN),
     SEQ(0, MEOW),   SEQ(0, EAT),    SEQ(-1, WAKE), SEQ(-1, SWAT_UP),  SEQ(-1, SWAT_SIDE),
@@ -49,12 +49,12 @@ void initCat(Kit* kit, Actor* cat, int workAreaWidth, int workAreaHeight) {
     cat->height = CAT_CELL;
     cat->energy = START_ENERGY;
     for (int i = 0; i < SEQUENCE_COUNT; i++) {
-        const SequenceSpec& spec = CAT_SEQUENCES[i];
+        const SequenceRow& row = CAT_SEQUENCES[i];
         AnimSequence& s = cat->sequences[i];
-        s.frames = (int32_t*)std::malloc(sizeof(int32_t) * (size_t)spec.count);
-        s.count = s.frames ? spec.count : 0;
-        if (s.frames) std::memcpy(s.frames, spec.frames, sizeof(int32_t) * (size_t)spec.count);
-        s.restartAt = spec.restartAt;
+        s.frames = (int32_t*)std::malloc(sizeof(int32_t) * (size_t)row.count);
+        s.count = s.frames ? row.count : 0;
+        if (s.frames) std::memcpy(s.frames, row.frames, sizeof(int32_t) * (size_t)row.count);
+        s.restartAt = row.restartAt;
     }
     cat->groundY = workAreaHeight - cat->height + 16;
     cat->x = (int32_t)std::nearbyint(randomUnit(kit) * workAreaWidth);

@@ -45,6 +45,10 @@ struct Kit {
     RandomState random;              // after the queue runs dry
     uint32_t ownProcessId;
     char savePath[512];
+    // Resources 100..102 served instead of the embedded assets when set (size
+    // may be anything, to try damaged art).
+    const uint8_t* resourceOverride[3];
+    size_t resourceOverrideSize[3];
     // Called at the start of every frame (from getMouse) so a test can move the
     // mouse, press buttons, change windows or keys as program time goes by.
     void (*onFrame)(Kit* kit, void* user);

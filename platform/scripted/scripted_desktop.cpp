@@ -78,7 +78,10 @@ void playMeow(Kit* kit) {
 }
 
 const uint8_t* findResource(Kit* kit, int id, size_t* size) {
-    (void)kit;
+    if (id >= CAT_ART_RESOURCE && id <= FOOD_ART_RESOURCE && kit->resourceOverride[id - CAT_ART_RESOURCE]) {
+        *size = kit->resourceOverrideSize[id - CAT_ART_RESOURCE];
+        return kit->resourceOverride[id - CAT_ART_RESOURCE];
+    }
     return embeddedResource(id, size);
 }
 

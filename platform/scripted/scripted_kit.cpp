@@ -35,6 +35,10 @@ void scriptedReset() {
     randomSeedState(&k->random, 1);
     k->ownProcessId = SCRIPTED_OWN_PROCESS;
     std::snprintf(k->savePath, sizeof k->savePath, "%s", "");
+    for (int i = 0; i < 3; i++) {
+        k->resourceOverride[i] = nullptr;
+        k->resourceOverrideSize[i] = 0;
+    }
     k->onFrame = nullptr;
     k->onFrameUser = nullptr;
     k->screen = nullptr;

@@ -1,0 +1,188 @@
+// Building the cat's sheets and the food sheet from key-coloured artwork: the
+// key-colour table, the 2x scale, the mirror, and damaged artwork.
+#include <gtest/gtest.h>
+#include <cstring>
+#include <vector>
+#include "gfx/sheets.h"
+#include "platform/embedded_assets.h"
+#include "platform/scripted/scripted.h"
+
+namespace {
+
+// Artwork in the resource layout: 32-byte header, little-endian RGB565 rows.
+std::vector<uint8_t> artwork(int w, int h, uint16_t fill) {
+    std::vector<uint8_t> b(32 + (size_t)w * h * 2);
+    uint32_t fields[5] = {7, 2, (uint32_t)w, (uint32_t)h, (uint32_t)w * 2};
+    for (int i = 0; i < 5; i++)
+        for (int k = 0; k < 4; k++) b[i * 4 + k] = (uint8_t)(fields[i] >> (8 * k));
+    for (int i = 0; i < w * h; i++) {
+        b[32 + 2 * i] = (uint8_t)fill;
+        b[33 + 2 * i] = (uint8_t)(fill >> 8);
+    }
+    return b;
+}
+void put(std::vector<uint8_t>& b, int w, int x, int y, uint16_t v) {
+    size_t at = 32 + ((size_t)y * w + x) * 2;
+    b[at] = (uint8_t)v;
+    b[at + 1] = (uint8_t)(v >> 8);
+}
+
+// The key colours, each painted once in picture 0 at (i, 5), plus an
+// asymmetric row in picture 9 so the mirror has something to show.
+const uint16_t KEYS[] = {0x0000, 0x001F, 0x07E0, 0xF800, 0xFFE0, 0xFFFF, 0xFACB, 0x1234};
+
+struct Fixture {
+    std::vector<uint8_t> art = artwork(128, 256, 0xF81F);
+    Actor cat{};
+    Fixture() {
+        for (int i = 0; i < 8; i++) put(art, 128, i, 5, KEYS[i]);
+        for (int x = 0; x < 10; x++) put(art, 128, 32 + x, 64 + 3, x < 5 ? 0xF800 : 0x0000);  // picture 9
+        scriptedReset();
+        Kit* kit = scriptedKit();
+        kit->resourceOverride[0] = art.data();
+        kit->resourceOverrideSize[0] = art.size();
+        initCat(kit, &cat, 1280, 800);
+    }
+    ~Fixture() {
+        Actor food{};
+        releaseActors(&cat, &food);
+    }
+    uint16_t at(int sheet, int x, int y) const {
+        const Image* s = cat.sheets[sheet];
+        return s->pixels[y * s->pitch + x];
+    }
+};
+
+TEST(Sheets, KeyColoursFollowTheAppearance) {
+    struct Case {
+        const char* name;
+        Appearance look;
+        uint16_t expected[8];  // stored result of each key colour in KEYS order
+    } cases[] = {
+        {"grey, no socks", {0xFF808080, 0xFF00C000, 0},
+         {0x0000, 0x4208, 0x0600, 0x8410, 0x4208, 0x8410, 0xFACB, 0x1234}},
+        {"ginger with socks", {0xFFE08030, 0xFF20A0FF, 1},
+         {0x6000, 0xA200, 0x251F, 0xE406, 0xC618, 0xF7BE, 0xFACB, 0x1234}},
+        {"socks 5 behaves like 1", {0xFFE08030, 0xFF20A0FF, 5},
+         {0x6000, 0xA200, 0x251F, 0xE406, 0xC618, 0xF7BE, 0xFACB, 0x1234}},
+        {"black: outline, stripes and fur alike", {0xFF000000, 0xFFFFFF00, 0},
+         {0x0000, 0x0000, 0xFFE0, 0x0000, 0x0000, 0x0000, 0xFACB, 0x1234}},
+        {"a magenta body is drawn as the mask", {0xFFFF00FF, 0xFF00FF00, 0},
+         {0x780F, 0xB817, 0x07E0, 0xF81F, 0xB817, 0xF81F, 0xFACB, 0x1234}},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        recolourSheets(scriptedKit(), &f.cat, &c.look);
+        for (int i = 0; i < 8; i++) {
+            // Each artwork pixel becomes a 2 x 2 block.
+            for (int dy = 0; dy < 2; dy++)
+                for (int dx = 0; dx < 2; dx++)
+                    EXPECT_EQ(f.at(0, 2 * i + dx, 10 + dy), c.expected[i]) << c.name << ", key " << std::hex << KEYS[i];
+        }
+        EXPECT_EQ(f.at(0, 16, 10), 0xF81F) << c.name << ": background stays transparent";
+    }
+}
+
+TEST(Sheets, TheSecondSheetMirrorsEveryCell) {
+    Fixture f;
+    Appearance look{0xFFC08040, 0xFF40C0FF, 1};
+    recolourSheets(scriptedKit(), &f.cat, &look);
+    for (int cell = 0; cell < 32; cell++) {
+        int left = (cell % 4) * 64, top = (cell / 4) * 64;
+        for (int k = 0; k < 64; k++)
+            for (int j = 0; j < 64; j++)
+                ASSERT_EQ(f.at(1, left + j, top + k), f.at(0, left + 63 - j, top + k)) << "cell " << cell;
+    }
+    // Picture 9's fur run starts at the cell's left in sheet 0 and ends at its right in sheet 1.
+    EXPECT_EQ(f.at(0, 64, 134), packRgb565(0xFFC08040));
+    EXPECT_EQ(f.at(1, 127, 134), packRgb565(0xFFC08040));
+    EXPECT_EQ(f.at(1, 64, 134), 0xF81F);
+}
+
+TEST(Sheets, DamagedArtworkReadsNothingOutside) {
+    // A header promising more than the bytes hold, and no artwork at all, leave
+    // the sheets transparent instead of reading past the end.
+    struct Case {
+        const char* name;
+        size_t keep;
+    } cases[] = {{"cut in half", 32 + 128 * 128 * 2}, {"header only", 32}, {"nothing", 0}};
+    for (const Case& c : cases) {
+        Fixture f;
+        scriptedKit()->resourceOverrideSize[0] = c.keep;
+        Appearance look{0xFF808080, 0xFF00FF00, 0};
+        recolourSheets(scriptedKit(), &f.cat, &look);
+        for (int y = 0; y < 512; y += 7)
+            for (int x = 0; x < 256; x += 5) {
+                ASSERT_EQ(f.at(0, x, y), 0xF81F) << c.name;
+                ASSERT_EQ(f.at(1, x, y), 0xF81F) << c.name;
+            }
+    }
+}
+
+TEST(Sheets, RealArtworkKeepsItsRulesInEveryColouring) {
+    size_t size = 0;
+    if (!embeddedResource(100, &size)) GTEST_SKIP() << "no cat artwork in this build";
+    const Appearance looks[] = {{0xFFE08030, 0xFF30C030, 1}, {0xFF202020, 0xFF40FF40, 0}, {0xFF808890, 0xFFFFC000, 1}};
+    for (const Appearance& look : looks) {
+        scriptedReset();
+        Actor cat{};
+        initCat(scriptedKit(), &cat, 1280, 800);
+        recolourSheets(scriptedKit(), &cat, &look);
+        const Image* s0 = cat.sheets[0];
+        const Image* s1 = cat.sheets[1];
+        int pink = 0;
+        for (int cell = 0; cell < 32; cell++) {
+            int left = (cell % 4) * 64, top = (cell / 4) * 64;
+            for (int k = 0; k < 64; k++)
+                for (int j = 0; j < 64; j++) {
+                    uint16_t a = s0->pixels[(top + k) * 256 + left + 63 - j];
+                    uint16_t b = s1->pixels[(top + k) * 256 + left + j];
+                    ASSERT_EQ(a, b) << "cell " << cell;
+                    if (cell >= 26) ASSERT_EQ(a, 0xF81F) << "empty cell " << cell;
+                    pink += a == 0xFACB;
+                }
+        }
+        EXPECT_GT(pink, 0) << "the tongue keeps its pink";
+        Actor food{};
+        releaseActors(&cat, &food);
+    }
+}
+
+TEST(Sheets, MissingSheetsAreReportedAndTheBuildGoesOn) {
+    scriptedReset();
+    Kit* kit = scriptedKit();
+    failNextImages(2);
+    Actor cat{};
+    initCat(kit, &cat, 1280, 800);
+    ASSERT_EQ(kit->printed.size(), 2u);
+    EXPECT_STREQ(kit->printed[0], "Could not create gfx(0)");
+    EXPECT_STREQ(kit->printed[1], "Could not create gfx(1)");
+    Appearance look{0xFF808080, 0xFF00FF00, 1};
+    recolourSheets(kit, &cat, &look);  // draws into nothing, harmlessly
+    EXPECT_EQ(cat.energy, 3000);
+    Actor food{};
+    releaseActors(&cat, &food);
+}
+
+TEST(Sheets, FoodSheetIsTheArtworkDoubled) {
+    std::vector<uint8_t> art = artwork(64, 64, 0xF81F);
+    put(art, 64, 2, 9, 0x1234);
+    put(art, 64, 63, 63, 0xABCD);
+    scriptedReset();
+    scriptedKit()->resourceOverride[2] = art.data();
+    scriptedKit()->resourceOverrideSize[2] = art.size();
+    Actor food{};
+    setUpFood(&food);
+    EXPECT_EQ(food.stateTicks, -1);
+    EXPECT_EQ(food.width, 32);
+    buildFoodSheet(scriptedKit(), &food);
+    const Image* s = food.sheets[0];
+    EXPECT_EQ(s->pixels[18 * 128 + 4], 0x1234);
+    EXPECT_EQ(s->pixels[19 * 128 + 5], 0x1234);
+    EXPECT_EQ(s->pixels[127 * 128 + 127], 0xABCD);
+    EXPECT_EQ(s->pixels[17 * 128 + 4], 0xF81F);
+    Actor cat{};
+    releaseActors(&cat, &food);
+}
+
+}  // namespace
