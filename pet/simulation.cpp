@@ -1,53 +1,50 @@
-// simulation.cpp - the order of one simulation frame, and the tick clock.
-//
-// Still to come in this file's neighbours: the behaviour states, the cursor play
-// and the window survey. Until then the cat only falls, stands and is drawn.
+// simulation.cpp - the order of one simulation frame, the tick and the tick clock.
 #include "pet/simulation.h"
-#include <cmath>
 #include "app/app.h"
 #include "gfx/compose.h"
-
-static int roundHalfEven(double v) { return (int)std::nearbyint(v); }
-
-static int groundUnderPlaceholder(const App* app) { return app->workAreaHeight - FOOT_OFFSET; }
+#include "pet/behaviour.h"
+#include "pet/cursor_play.h"
+#include "pet/motion.h"
+#include "pet/survey.h"
 
 static void tick(App* app) {
-    Actor* cat = &app->cat;
-    cat->frame++;
-    if (cat->stateTicks < STATE_TICKS_MAX) cat->stateTicks++;
-    if (cat->hunger < HUNGER_MAX) cat->hunger++;
+    tickNeeds(app);
+    surveyWindows(app);
+    letGoByChance(app);
     app->tickCount++;
 }
 
 void simulationFrame(App* app) {
     Actor* cat = &app->cat;
+
+    // 1. The desktop cursor stands in for the window-relative mouse from here on.
     getCursorPos(app->kit, &app->cursorX, &app->cursorY);
-    cat->groundY = groundUnderPlaceholder(app);
-
-    if (cat->vy > 0) app->grounded = roundHalfEven(cat->y + cat->vy + 1.0) >= cat->groundY;
-    else app->grounded = cat->y == cat->groundY;
-
-    if (app->grounded) {
-        cat->y = cat->groundY;
-        cat->vy = 0;
-        cat->sequence = 0;
-    } else {
-        if (cat->vy < MAX_FALL_SPEED) cat->vy += GRAVITY;
-        if (cat->vy > MAX_FALL_SPEED) cat->vy = MAX_FALL_SPEED;
-        cat->sequence = cat->vy < 0 ? 6 : 5;
-    }
-
+    app->mouseX = app->cursorX;
+    app->mouseY = app->cursorY;
+    // 2.
+    cat->groundY = groundUnder(app->surfaces, app->surfaceCount, app->workAreaHeight, cat->x, cat->y);
+    // 3. Before the grab test, so a click on a carrying cat both drops the
+    // cursor and starts the drag.
+    holdCursorAtMouth(app);
+    // 4.
+    dragStart(app);
+    // 5.
+    app->grounded = groundedTest(cat);
+    // 6.
+    stateAction(app);
+    // 7.
     boundFrame(cat);
-    if (app->grounded) cat->y = cat->groundY;
+    // 8.
+    clampAndSnap(app);
+    // 9. Drawn where the cat stands now; the move below shows next frame.
     composeFrame(app);
-
-    cat->prevX = cat->x;
-    cat->prevY = cat->y;
-    cat->y = roundHalfEven(cat->y + cat->vy);
-    cat->x = roundHalfEven(cat->x + cat->vx);
-
+    // 10.
+    integrate(cat);
+    // 11. At most one tick per frame: ticks missed are not made up.
     if (readClock(app->kit) > app->lastTickTime + TICK_PERIOD) tick(app);
-
+    // 12.
+    releaseDrag(app);
+    // 13. A test of its own, on a fresh reading.
     double now = readClock(app->kit);
     if (now > app->lastTickTime + TICK_PERIOD) app->lastTickTime = now;
     app->prevCursorX = app->cursorX;

@@ -1,0 +1,268 @@
+// behaviour.cpp - see behaviour.h.
+#include "pet/behaviour.h"
+#include "app/app.h"
+#include "pet/cursor_play.h"
+#include "pet/motion.h"
+
+namespace {
+
+const char* const SLEEP_LABEL = "SLEEP";
+const char* const WAKE_LABEL = "WAKE UP";
+
+int64_t magnitude(int64_t v) { return v < 0 ? -v : v; }
+
+void setState(Actor* cat, int32_t state, int32_t sequence) {
+    cat->state = state;
+    cat->sequence = sequence;
+    cat->frame = 0;
+    cat->stateTicks = 0;
+}
+
+// The sound is fire and forget: the state changes whether it plays or not.
+void meow(App* app) {
+    playMeow(app->kit);
+    setState(&app->cat, Meowing, 10);
+}
+
+// Play tests, in order. Only the first whose tick and distance conditions hold
+// is pursued, even when its hunger condition or its draw then fails.
+void playTests(App* app, int64_t dx, int64_t dy, int64_t d2) {
+    Actor* cat = &app->cat;
+    const bool fed = cat->hunger < HUNGRY;
+    if (cat->stateTicks >= 1 && d2 < 1100 && magnitude(dx) <= 8) {
+        if (fed && randomUnit(app->kit) < SWAT_CHANCE) {
+            setState(cat, SwatUp, 13);
+            cat->vx = 0;
+        }
+    } else if (cat->stateTicks >= 1 && d2 < 1000 && magnitude(dy) <= 32) {
+        if (fed && randomUnit(app->kit) < SWAT_CHANCE) {
+            setState(cat, SwatSide, 14);
+            cat->vx = 0;
+        }
+    } else if (cat->stateTicks >= 4 && 1000 <= d2 && d2 < 9000) {
+        if (fed && randomUnit(app->kit) < STALK_CHANCE) {
+            // The crouch starts from whatever sequence and frame the cat shows.
+            cat->state = Stalking;
+            cat->stateTicks = 0;
+            cat->vx = 0;
+        }
+    } else if (cat->stateTicks >= 50) {
+        if (randomUnit(app->kit) < MEOW_CHANCE) meow(app);
+    }
+}
+
+void followCursor(App* app) {
+    Actor* cat = &app->cat;
+    const int64_t x = cat->x, middle = x + cat->width / 2, cursorX = app->cursorX;
+    if (cursorX < middle && cat->facing == 1) {
+        cat->facing = 0;
+        cat->stateTicks = 0;
+        cat->state = Turning;
+        cat->sequence = 9;
+    }
+    if (cursorX > middle && cat->facing == 0) {
+        cat->facing = 1;
+        cat->stateTicks = 0;
+        cat->state = Turning;
+        cat->sequence = 9;
+    }
+    // x > 0 and x < right edge stop only new walking: a walk under way runs on
+    // into the side clamps.
+    if (cursorX - 32 < x - cat->width && x > 0) walkStep(cat, -1);
+    if (cursorX - 32 > x + cat->width && x < (int64_t)app->workAreaWidth - cat->width) walkStep(cat, 1);
+    checkGroundAhead(app);
+}
+
+// Every step runs; one that changes the state does not stop the later ones and
+// the last write of the frame wins.
+void idleGrounded(App* app) {
+    Actor* cat = &app->cat;
+    if (cat->sequence == 2 || cat->sequence == 3) {
+        // vx keeps its value, so a walk goes on for 6 ticks after the last frame
+        // that set it.
+        if (cat->stateTicks >= 6) {
+            cat->sequence = 0;
+            cat->vx = 0;
+        }
+    } else {
+        if (cat->stateTicks <= 14) cat->sequence = 0;
+        if (cat->stateTicks == 15) cat->sequence = 1;
+        cat->vx = 0;
+    }
+
+    cat->y = cat->groundY;
+    const int64_t dx = (int64_t)app->cursorX - cat->x - 32;
+    const int64_t dy = (int64_t)app->cursorY - cat->y - 32;
+    const int64_t d2 = dx * dx + dy * dy;
+
+    if (cat->sequence != 2 && cat->sequence != 3) playTests(app, dx, dy, d2);
+
+    if (cat->vy > 0) {
+        cat->vy = 0;
+        cat->stateTicks = 0;
+    }
+
+    if (app->carryingCursor == 1) carryingWalk(app);
+    // A cursor at or beyond the right of the work area (another monitor) is not
+    // followed; a walk under way runs out by itself.
+    else if (app->cursorX < app->workAreaWidth) followCursor(app);
+
+    if (cat->hunger > HUNGRY && randomUnit(app->kit) < HUNGRY_MEOW_CHANCE) {
+        meow(app);
+        cat->vx = 0;
+        app->carryingCursor = -1;
+    }
+}
+
+void eating(App* app) {
+    Actor* cat = &app->cat;
+    Actor* food = &app->food;
+    if (!app->grounded) {
+        food->stateTicks = -1;
+        cat->state = Idle;
+        cat->stateTicks = 0;
+        return;
+    }
+    // hunger > 0 keeps hunger - 10 from wrapping; energy < 3000 keeps energy + 5.
+    if (cat->hunger > 0) {
+        cat->hunger -= EAT_HUNGER_STEP;
+        if (cat->energy < ENERGY_MAX) cat->energy += EAT_ENERGY_STEP;
+    }
+    cat->vx = 0;
+    if (cat->hunger < 0) cat->hunger = 0;
+    cat->sequence = 11;
+    food->frame = foodStage(cat->hunger);
+    if (cat->hunger == 0 && cat->stateTicks > 50) {
+        cat->state = Idle;
+        cat->stateTicks = 0;
+        food->stateTicks = -1;
+    }
+}
+
+}  // namespace
+
+int32_t foodStage(int32_t hunger) {
+    int64_t h = hunger;
+    int64_t q = h / 1000;
+    // Division truncates towards zero; the stage wants the floor.
+    if (h % 1000 != 0 && h < 0) q--;
+    return clampToInt32(FOOD_EMPTY_STAGE - q);
+}
+
+void dragStart(App* app) {
+    Actor* cat = &app->cat;
+    const int64_t cx = app->cursorX, cy = app->cursorY, x = cat->x, y = cat->y;
+    if (!(x <= cx && cx <= x + cat->width && y <= cy && cy <= y + cat->height)) return;
+    if (!((app->buttons & 1) && app->buttons > 0 && app->dragActive == -1)) return;
+    app->clickLatch = 1;
+    cat->state = Dragged;
+    cat->frame = 0;
+    app->menuLabels[MENU_SLEEP_ITEM] = SLEEP_LABEL;
+    app->food.stateTicks = -1;
+    app->dragActive = 1;
+}
+
+void stateAction(App* app) {
+    Actor* cat = &app->cat;
+    const int grounded = app->grounded;
+    switch (cat->state) {
+    case Idle:
+        if (grounded) idleGrounded(app);
+        else freeFallStep(cat);
+        break;
+    case Eating:
+        eating(app);
+        break;
+    case Sleeping:
+        if (grounded) {
+            cat->sequence = 7;
+            cat->vx = 0;
+        } else {
+            cat->state = Idle;
+        }
+        break;
+    case Waking:
+        if (!grounded) {
+            cat->state = Idle;
+            cat->stateTicks = 0;
+        } else if (cat->stateTicks < 16) {
+            cat->sequence = 12;
+        } else {
+            cat->sequence = 0;
+            cat->stateTicks = 0;
+            cat->state = Idle;
+        }
+        break;
+    case Meowing:
+        if (!grounded) {
+            cat->state = Idle;
+            cat->stateTicks = 0;
+        } else {
+            cat->sequence = 10;
+            if (cat->stateTicks > 6) {
+                cat->state = Idle;
+                cat->stateTicks = 0;
+            }
+        }
+        break;
+    case Turning:
+        // Lasts until the next tick; stateTicks is not reset.
+        if (cat->stateTicks == 0) {
+            cat->sequence = 9;
+        } else if (cat->stateTicks > 0) {
+            cat->sequence = 0;
+            cat->state = Idle;
+        }
+        break;
+    case Dragged:
+        cat->sequence = 4;
+        cat->x = clampToInt32((int64_t)app->cursorX - DRAG_HOLD_X);
+        cat->y = clampToInt32((int64_t)app->cursorY - DRAG_HOLD_Y);
+        cat->facing = 0;
+        break;
+    case Stalking:
+        stalkingAction(app);
+        break;
+    case SwatUp:
+        swatUpAction(app);
+        break;
+    case SwatSide:
+        swatSideAction(app);
+        break;
+    case Airborne:
+        if (grounded) landAirborne(cat);
+        else flightStep(app);
+        break;
+    default:
+        break;
+    }
+}
+
+void tickNeeds(App* app) {
+    Actor* cat = &app->cat;
+    // Step 7 of the next frame brings frame back inside its sequence; the guard
+    // only matters for a value no sequence reaches.
+    if (cat->frame < INT32_MAX) cat->frame++;
+    if (cat->stateTicks < STATE_TICKS_MAX) cat->stateTicks++;
+    if (cat->hunger < HUNGER_MAX) cat->hunger++;
+    if (cat->state == Sleeping) {
+        if (cat->energy < ENERGY_MAX) {
+            cat->energy++;
+        } else {
+            cat->state = Waking;
+            app->menuLabels[MENU_SLEEP_ITEM] = SLEEP_LABEL;
+            cat->frame = 0;
+            cat->stateTicks = 0;
+        }
+        // Moving vertically ends sleep at once, even a waking just chosen.
+        if (cat->vy != 0) cat->state = Idle;
+    } else if (cat->energy > 0) {
+        cat->energy--;
+    } else if (cat->state != Dragged && cat->state != Eating && app->grounded == 1) {
+        cat->state = Sleeping;
+        app->menuLabels[MENU_SLEEP_ITEM] = WAKE_LABEL;
+        cat->frame = 0;
+        app->carryingCursor = -1;
+        cat->stateTicks = 0;
+    }
+}

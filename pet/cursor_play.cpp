@@ -1,0 +1,124 @@
+// cursor_play.cpp - see cursor_play.h.
+#include "pet/cursor_play.h"
+#include <cmath>
+#include "app/app.h"
+#include "pet/motion.h"
+
+namespace {
+
+// Offsets of the cursor from the cat, in wide integers: the platform may report
+// any cursor position and none of these may wrap.
+struct Offset {
+    int64_t dx, dy, d2;
+};
+
+Offset cursorOffset(const App* app) {
+    Offset o;
+    o.dx = (int64_t)app->cursorX - app->cat.x - 32;
+    o.dy = (int64_t)app->cursorY - app->cat.y - 32;
+    o.d2 = o.dx * o.dx + o.dy * o.dy;
+    return o;
+}
+
+int64_t magnitude(int64_t v) { return v < 0 ? -v : v; }
+
+void backToIdle(Actor* cat) {
+    cat->stateTicks = 0;
+    cat->state = Idle;
+}
+
+// Both batting actions: the picture, a nudge while the cursor is in reach, and
+// three ticks of it at most.
+void swat(App* app, int sequence, int64_t reachD2, int64_t maxDy, int sideways) {
+    Actor* cat = &app->cat;
+    if (!app->grounded) {
+        backToIdle(cat);
+        return;
+    }
+    cat->sequence = sequence;
+    Offset o = cursorOffset(app);
+    bool inReach = sideways ? (o.d2 < reachD2 && magnitude(o.dy) <= maxDy)
+                            : (o.d2 < reachD2 && magnitude(o.dx) <= maxDy);
+    if (inReach) {
+        double u1 = randomUnit(app->kit);
+        double u2 = randomUnit(app->kit);
+        int64_t towards = cat->facing == 1 ? 1 : -1;
+        int64_t x, y;
+        if (sideways) {
+            x = (int64_t)app->cursorX + towards * ((int64_t)std::floor(7 * u2) + 2);
+            y = (int64_t)app->cursorY - (int64_t)std::floor(7 * u1) - 1;
+        } else {
+            x = (int64_t)app->cursorX + towards * (int64_t)std::floor(2 * u2);
+            y = (int64_t)app->cursorY - (int64_t)std::floor(7 * u1) - 2;
+        }
+        setCursorPos(app->kit, clampToInt32(x), clampToInt32(y));
+    }
+    if (cat->stateTicks >= 3) backToIdle(cat);
+}
+
+}  // namespace
+
+CursorPoint mouthPosition(const Actor* cat) {
+    // frame & 1 is the parity of negative values too (-1 -> 1), unlike frame % 2.
+    int64_t p = cat->frame & 1;
+    int64_t f = cat->facing;
+    return CursorPoint{clampToInt32((int64_t)cat->x + 16 + 30 * f - 2 * f * p), clampToInt32((int64_t)cat->y + 36 - 2 * p)};
+}
+
+void holdCursorAtMouth(App* app) {
+    if (app->carryingCursor != 1) return;
+    CursorPoint m = mouthPosition(&app->cat);
+    setCursorPos(app->kit, m.x, m.y);
+    if (app->buttons > 0 && (app->buttons & 3)) app->carryingCursor = -1;
+}
+
+void swatUpAction(App* app) { swat(app, 13, 1100, 32, 0); }
+
+void swatSideAction(App* app) { swat(app, 14, 1000, 32, 1); }
+
+void stalkingAction(App* app) {
+    Actor* cat = &app->cat;
+    cat->vx = 0;
+    cat->sequence = 8;
+    const int64_t x = cat->x, y = cat->y;
+    cat->facing = app->cursorX > x + 32 ? 1 : 0;
+    if (cat->stateTicks < 20 && (app->cursorY < y - 64 || app->cursorX < x - 64 || app->cursorX > x + 128))
+        cat->state = Idle;
+    // The pounce is tried even after an abort in the same frame, and wins.
+    if (cat->stateTicks >= 5 && randomUnit(app->kit) < POUNCE_CHANCE) {
+        cat->state = Airborne;
+        cat->vy = (double)app->cursorY - (double)y - 32;
+        if (cat->vy > -3) cat->vy = -3;
+        cat->vx = (double)app->cursorX - (double)x - 32;
+        if (cat->vy < -15) cat->vy = -15;
+        if (cat->vx > 10) cat->vx = 10;
+        if (cat->vx < -10) cat->vx = -10;
+    }
+}
+
+void catchTest(App* app) {
+    const Actor* cat = &app->cat;
+    const int64_t x = cat->x, y = cat->y;
+    if (x + 8 <= app->cursorX && app->cursorX <= x + cat->width - 8 && y + 8 <= app->cursorY &&
+        app->cursorY <= y + cat->height - 8)
+        app->carryingCursor = 1;
+}
+
+void carryingWalk(App* app) {
+    Actor* cat = &app->cat;
+    // Decided on the facing the cat comes in with; at an edge it only turns this
+    // frame and sets off the other way in the next.
+    if (cat->facing == 0) {
+        if (cat->x > 0) walkStep(cat, -1);
+        else cat->facing = 1;
+    } else {
+        if ((int64_t)cat->x < (int64_t)app->workAreaWidth - cat->width) walkStep(cat, 1);
+        else cat->facing = 0;
+    }
+    cat->stateTicks = 0;
+    checkGroundAhead(app);
+}
+
+void letGoByChance(App* app) {
+    if (app->grounded == 1 && randomUnit(app->kit) < LET_GO_CHANCE) app->carryingCursor = -1;
+}

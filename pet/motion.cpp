@@ -1,0 +1,140 @@
+// motion.cpp - see motion.h.
+#include "pet/motion.h"
+#include <cmath>
+#include "pet/cursor_play.h"
+
+int32_t clampToInt32(int64_t v) {
+    if (v < INT32_MIN) return INT32_MIN;
+    if (v > INT32_MAX) return INT32_MAX;
+    return (int32_t)v;
+}
+
+int32_t roundToInt(double v) {
+    // nearbyint follows the default rounding mode, which sends halves to even.
+    double r = std::nearbyint(v);
+    if (r != r) return 0;
+    if (r <= (double)INT32_MIN) return INT32_MIN;
+    if (r >= (double)INT32_MAX) return INT32_MAX;
+    return (int32_t)r;
+}
+
+int32_t groundUnder(const SurfaceRect* surfaces, int surfaceCount, int workAreaHeight, int32_t px, int32_t py) {
+    // Wide arithmetic: a desktop may report any rectangle, and x + 32 or top - 48
+    // must not wrap.
+    const int64_t floorLine = (int64_t)workAreaHeight - FOOT_OFFSET;
+    const int64_t probe = (int64_t)px + PROBE_OFFSET;
+    int64_t result = floorLine;
+    // Back to front, so that a window in front which covers the cat throws away
+    // what the windows behind it offered.
+    for (int i = surfaceCount - 1; i >= 0; i--) {
+        const SurfaceRect& s = surfaces[i];
+        if (s.left <= probe && probe <= s.right) {
+            int64_t e = (int64_t)s.top - FOOT_OFFSET;
+            if (py > e) result = floorLine;
+            else if (e < result) result = e;
+        }
+    }
+    return clampToInt32(result);
+}
+
+int groundedTest(const Actor* cat) {
+    // A falling cat is caught one frame early, while still up to vy + 1 above
+    // the line, so that it is never drawn below it.
+    if (cat->vy > 0) return roundToInt(cat->y + cat->vy + 1.0) >= cat->groundY ? 1 : 0;
+    return cat->y == cat->groundY ? 1 : 0;
+}
+
+void freeFallStep(Actor* cat) {
+    if (cat->vy < MAX_FALL_SPEED) cat->vy += GRAVITY;
+    if (cat->vy > MAX_FALL_SPEED) cat->vy = MAX_FALL_SPEED;
+    if (cat->vy < -MAX_FALL_SPEED) cat->vy = -MAX_FALL_SPEED;
+    cat->vx *= AIR_DRAG;
+    if (cat->vx > MAX_FALL_SPEED) cat->vx = MAX_FALL_SPEED;
+    if (cat->vx < -MAX_FALL_SPEED) cat->vx = -MAX_FALL_SPEED;
+    cat->facing = cat->vx > 0 ? 1 : 0;
+    cat->sequence = cat->vy < 0 ? 6 : 5;
+}
+
+void flightStep(App* app) {
+    Actor* cat = &app->cat;
+    catchTest(app);
+    cat->vx *= AIR_DRAG;
+    if (cat->vy < MAX_FALL_SPEED) cat->vy += GRAVITY;
+    cat->sequence = cat->vy < 0 ? 6 : 5;
+}
+
+void landAirborne(Actor* cat) {
+    cat->y = cat->groundY;
+    cat->state = Idle;
+    cat->stateTicks = 0;
+    cat->vy = 0;
+}
+
+void walkStep(Actor* cat, int direction) {
+    bool run = cat->energy > RUN_ENERGY;
+    cat->sequence = run ? 3 : 2;
+    cat->vx = direction * (run ? RUN_SPEED : WALK_SPEED);
+    cat->facing = direction > 0 ? 1 : 0;
+    cat->stateTicks = 0;
+}
+
+void jumpAtLedge(Actor* cat) {
+    cat->state = Airborne;
+    cat->vx = cat->facing == 0 ? -JUMP_VX : JUMP_VX;
+    cat->vy = JUMP_VY;
+}
+
+void checkGroundAhead(App* app) {
+    Actor* cat = &app->cat;
+    int32_t px = roundToInt(cat->x + cat->vx);
+    int32_t py = roundToInt(cat->y + cat->vy);
+    int32_t g = groundUnder(app->surfaces, app->surfaceCount, app->workAreaHeight, px, py);
+    if (g == cat->groundY) return;
+    double u = randomUnit(app->kit);
+    if (app->carryingCursor != 1) {
+        // Otherwise it walks on and falls once the ground under it is gone.
+        if (u < LEDGE_CHANCE) jumpAtLedge(cat);
+    } else if (u < LEDGE_CHANCE) {
+        cat->vx = -cat->vx;
+        cat->facing = 1 - cat->facing;
+    } else {
+        jumpAtLedge(cat);
+    }
+}
+
+void clampAndSnap(App* app) {
+    Actor* cat = &app->cat;
+    const int32_t half = cat->width >> 1;
+    if (cat->x < -(int64_t)half) {
+        cat->x = clampToInt32(1 - (int64_t)half);
+        cat->vx *= EDGE_BOUNCE;
+    }
+    if (cat->y < 0) {
+        cat->y = 1;
+        cat->vy = TOP_RESET_VY;
+    }
+    if (cat->x > (int64_t)app->workAreaWidth - half) {
+        cat->x = clampToInt32((int64_t)app->workAreaWidth - half - 1);
+        cat->vx *= EDGE_BOUNCE;
+    }
+    if (cat->state != Dragged && app->grounded == 1) cat->y = cat->groundY;
+}
+
+void integrate(Actor* cat) {
+    cat->prevX = cat->x;
+    cat->prevY = cat->y;
+    // No fractional position is kept: a speed below half a pixel does not move.
+    cat->y = roundToInt(cat->y + cat->vy);
+    cat->x = roundToInt(cat->x + cat->vx);
+}
+
+void releaseDrag(App* app) {
+    Actor* cat = &app->cat;
+    if ((app->buttons & 1) || app->buttons < 0 || app->dragActive < 0 || cat->state != Dragged) return;
+    cat->state = Idle;
+    // In doubles: the platform may report any cursor position.
+    cat->vx = ((double)app->cursorX - app->prevCursorX) * THROW_FACTOR;
+    cat->vy = ((double)app->cursorY - app->prevCursorY) * THROW_FACTOR;
+    cat->y = clampToInt32((int64_t)cat->y - THROW_LIFT);
+    app->dragActive = -1;
+}
