@@ -90,13 +90,27 @@ constexpr int MENU_ITEMS = 5;
 constexpr int LAST_MENU_ITEM = 4;
 constexpr int MENU_PANEL_WIDTH = 100;   // px
 constexpr int MENU_ROW_HEIGHT = 10;     // px
+constexpr int MENU_WEBSITE_ITEM = 0;
 constexpr int MENU_FEED_ITEM = 1;
 constexpr int MENU_SLEEP_ITEM = 2;
+constexpr int MENU_SETTINGS_ITEM = 3;
+constexpr int MENU_QUIT_ITEM = 4;
 constexpr uint32_t MENU_OUTLINE = 0xFF000000;
 constexpr uint32_t MENU_FACE = 0xFF808080;
 constexpr uint32_t MENU_LIGHT = 0xFFFFFFFF;
 constexpr uint32_t MENU_LABEL = 0xFF000000;
 constexpr uint32_t MENU_GREYED = 0xFF606060;
+constexpr int MENU_PANEL_PADDING = 18; // px: panel height = last item x row height + this
+constexpr int MENU_BOTTOM_GAP = 64;     // px: rows kept free below the panel for the cat's cell
+constexpr int MENU_MIN_LEFT = 8;        // px: the panel's left edge is never left of this
+constexpr int MENU_BAND_TOP = 4;        // px: an item hovers for row top + 4 < mouseY < row top + 12
+constexpr int MENU_BAND_BOTTOM = 12;    // px
+constexpr int MENU_BAR_INSET = 4;       // px: hover bar from panel left + 4 ...
+constexpr int MENU_BAR_TRIM = 9;        // px: ... to panel left + 4 + (panel width - 9)
+constexpr int MENU_BAR_TOP = 3;         // px: hover bar rows row top + 3 ..
+constexpr int MENU_BAR_BOTTOM = 11;     //     .. row top + 11
+constexpr int MENU_LABEL_DROP = 4;      // px: label top below its row top
+constexpr int FOOD_KINDS = 3;           // rows of the food sheet FEED chooses from
 // The maker's web site, opened by WEBSITE. It is handed to the desktop as one argument, never to a shell.
 constexpr const char* WEBSITE_ADDRESS = "https://purrlix.example.org/";
 
@@ -111,6 +125,14 @@ constexpr int EYE_FIELD_TOP = 80;
 constexpr int SOCKS_ROW_TOP = 146;
 constexpr int STRIP_LEFT = 175;
 constexpr int STRIP_RIGHT = 191;
+constexpr int SETTINGS_PANEL_RIGHT = 198;  // px: panel frame (0, 0) to (198, 152), both inclusive
+constexpr int SETTINGS_PANEL_BOTTOM = 152; // px
+constexpr int SETTINGS_LABEL_GAP = 10;     // px: a section's label sits this far above its top
+constexpr int SOCKS_ROW_LEFT = 4;          // px: the socks row answers for 4 <= mouseX < 100 ...
+constexpr int SOCKS_ROW_RIGHT = 100;       // px
+constexpr int SOCKS_HIT_TOP = 134;         // px: ... and 134 <= mouseY <= 147
+constexpr int SOCKS_HIT_BOTTOM = 147;      // px: one row lower than the highlight reaches
+constexpr uint32_t SOCKS_HIGHLIGHT = 0xFFFFFFFF;  // filled (3, 134) to (100, 146) under the mouse
 constexpr uint32_t SOCKS_WHITE = 0xFFF5F5F5;
 constexpr uint32_t SOCKS_SHADE = 0xFFC0C0C0;
 

@@ -1,11 +1,122 @@
-// menu.cpp - the context menu. For now it only closes; its items come next.
+// menu.cpp - the right-button context menu: drawn whole in every menu frame,
+// hover bands, the five actions, closing and erasing.
 #include "ui/menu.h"
+#include <cmath>
+#include <cstring>
 #include "app/app.h"
 
+namespace {
+
+struct MenuGeometry {
+    int left, top, width, height;
+};
+
+// Recomputed every frame from the window and the item count, so a longer
+// label list or another window size needs no other change.
+MenuGeometry menuGeometry(const App* app) {
+    MenuGeometry g;
+    g.width = MENU_PANEL_WIDTH;
+    g.height = app->lastMenuItem * MENU_ROW_HEIGHT + MENU_PANEL_PADDING;
+    g.left = (app->windowWidth >> 1) - (g.width >> 1);
+    if (g.left < MENU_MIN_LEFT) g.left = MENU_MIN_LEFT;
+    g.top = app->windowHeight - MENU_BOTTOM_GAP - g.height;
+    return g;
+}
+
+void drawPanel(Image* screen, const MenuGeometry& g) {
+    drawLine(screen, g.left - 1, g.top - 1, g.left + g.width + 1, g.top + g.height + 1, MENU_OUTLINE, DRAW_BOX);
+    drawLine(screen, g.left, g.top, g.left + g.width, g.top + g.height, MENU_FACE, DRAW_FILLED_BOX);
+    drawLine(screen, g.left, g.top, g.left + g.width, g.top, MENU_LIGHT, DRAW_LINE);
+    drawLine(screen, g.left, g.top, g.left, g.top + g.height, MENU_LIGHT, DRAW_LINE);
+}
+
+void performItem(App* app, int item) {
+    Actor* cat = &app->cat;
+    switch (item) {
+    case MENU_WEBSITE_ITEM:
+        openWebAddress(app->kit, WEBSITE_ADDRESS);
+        app->menuMode = 0;
+        break;
+    case MENU_FEED_ITEM:
+        // A cat that is not hungry enough is not fed, and the menu stays open.
+        if (cat->hunger >= HUNGRY) {
+            cat->state = Eating;
+            cat->vx = 0.0;
+            app->food.sequence = (int32_t)std::floor(randomUnit(app->kit) * FOOD_KINDS);
+            app->food.frame = 0;
+            app->food.stateTicks = 0;
+            app->menuMode = 0;
+        }
+        break;
+    case MENU_SLEEP_ITEM:
+        // Only the energy changes here; the next tick turns it into sleeping
+        // or waking, and relabels the item then.
+        if (cat->state == Sleeping) {
+            cat->energy = ENERGY_MAX;
+            app->menuLabels[MENU_SLEEP_ITEM] = "SLEEP";
+        } else {
+            cat->energy = 0;
+            app->menuLabels[MENU_SLEEP_ITEM] = "WAKE";
+        }
+        app->menuMode = 0;
+        break;
+    case MENU_SETTINGS_ITEM:
+        // The latch keeps the choosing press from picking in the panel.
+        app->menuMode = 2;
+        app->clickLatch = 1;
+        break;
+    default:
+        app->menuMode = 0;
+        break;
+    }
+}
+
+}  // namespace
+
 int contextMenuFrame(App* app) {
+    Image* screen = screenImage(app->kit);
+    int hoveredItem = -1;
+    MenuGeometry g = menuGeometry(app);
+    // One update for the whole panel, so the window never shows it half drawn.
+    lockScreen(app->kit);
+
+    drawPanel(screen, g);
+
+    for (int i = 0; i <= app->lastMenuItem; i++) {
+        int r = g.top + MENU_ROW_HEIGHT * i;
+        // Strict bounds: the edge columns and the rows between two bands hover nothing.
+        if (g.left < app->mouseX && app->mouseX < g.left + g.width && r + MENU_BAND_TOP < app->mouseY &&
+            app->mouseY < r + MENU_BAND_BOTTOM) {
+            drawLine(screen, g.left + MENU_BAR_INSET, r + MENU_BAR_TOP, g.left + MENU_BAR_INSET + (g.width - MENU_BAR_TRIM),
+                     r + MENU_BAR_BOTTOM, MENU_LIGHT, DRAW_FILLED_BOX);
+            hoveredItem = i;
+        }
+        const char* label = app->menuLabels[i];
+        int textX = g.left + g.width / 2 - (FONT_SIZE / 2) * (int)std::strlen(label);
+        uint32_t colour = (i == MENU_FEED_ITEM && app->cat.hunger < HUNGRY) ? MENU_GREYED : MENU_LABEL;
+        drawText(screen, textX, r + MENU_LABEL_DROP, label, colour);
+    }
+
+    if ((app->buttons & 1) && app->buttons >= 0 && app->clickLatch == 0 && hoveredItem >= 0) {
+        // QUIT leaves the panel on screen: the program ends before any erase.
+        if (hoveredItem == MENU_QUIT_ITEM) {
+            app->menuMode = 0;
+            unlockScreen(app->kit, g.top - 1, g.top + g.height + 1);
+            return 1;
+        }
+        performItem(app, hoveredItem);
+    }
+
+    // An unreadable mouse reads as -1, bit 1 included: the menu closes when the
+    // pointer leaves the window or another window becomes active.
     if ((app->buttons & 2) && app->clickLatch == 0) {
         app->menuMode = 0;
         app->clickLatch = 1;
     }
+
+    if (app->menuMode == 0)
+        drawLine(screen, g.left - 1, g.top - 1, g.left + g.width + 1, g.top + g.height + 1, MASK_COLOUR,
+                 DRAW_FILLED_BOX);
+    unlockScreen(app->kit, g.top - 1, g.top + g.height + 1);
     return 0;
 }
