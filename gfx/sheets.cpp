@@ -49,8 +49,9 @@ void recolourSheets(Kit* kit, Actor* cat, const Appearance* appearance) {
     int w = cat->width, h = cat->height;
     for (int i = 0; i < 32; i++) {
         int left = (i % 4) * w, top = (i / 4) * h;
-        for (int j = 0; j < w; j++)
-            for (int k = 0; k < h; k++)
+        // Row by row: the same pixels as column by column, kinder to the cache.
+        for (int k = 0; k < h; k++)
+            for (int j = 0; j < w; j++)
                 setPixel(cat->sheets[1], left + j, top + k,
                          (uint32_t)getPixel(cat->sheets[0], left + w - 1 - j, top + k));
     }

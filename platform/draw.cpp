@@ -74,8 +74,18 @@ void drawLine(Image* target, int x1, int y1, int x2, int y2, uint32_t colour, in
     uint16_t p = packRgb565(colour);
     int left = minInt(x1, x2), right = maxInt(x1, x2), top = minInt(y1, y2), bottom = maxInt(y1, y2);
     int shape = mode & 3;
+    // The sheets are built from 2 x 2 boxes, tens of thousands at a time: a small
+    // box wholly inside an image skips the general path.
+    if (shape != DRAW_LINE && !target->screen && right - left == 1 && bottom - top == 1 && left >= 0 &&
+        top >= 0 && right < target->width && bottom < target->height) {
+        uint16_t* row = target->pixels + (size_t)top * target->pitch + left;
+        row[0] = row[1] = p;
+        row[target->pitch] = row[target->pitch + 1] = p;
+        return;
+    }
     beginDraw(target);
-    if (shape == DRAW_FILLED_BOX) {
+    // A box at most two pixels across in either direction is all edge: fill it in one go.
+    if (shape == DRAW_FILLED_BOX || (shape == DRAW_BOX && (right - left < 2 || bottom - top < 2))) {
         fillRect(target, left, top, right, bottom, p);
     } else if (shape == DRAW_BOX) {
         fillRect(target, left, top, right, top, p);

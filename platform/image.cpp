@@ -67,15 +67,8 @@ Image* imageFromResource(const uint8_t* bytes, size_t size) {
     return image;
 }
 
-void setPixel(Image* target, int x, int y, uint32_t colour) {
-    if (!target || target->readOnly) return;
-    if ((unsigned)x >= (unsigned)target->width || (unsigned)y >= (unsigned)target->height) return;
-    if (target->screen) lockScreen(target->screen);
-    target->pixels[(size_t)y * target->pitch + x] = packRgb565(colour);
-    if (target->screen) unlockScreen(target->screen, y, y);
-}
-
-int32_t getPixel(const Image* image, int x, int y) {
-    if (!image || (unsigned)x >= (unsigned)image->width || (unsigned)y >= (unsigned)image->height) return -1;
-    return widenRgb565(image->pixels[(size_t)y * image->pitch + x]);
+void setScreenPixel(Image* screen, int x, int y, uint32_t colour) {
+    lockScreen(screen->screen);
+    screen->pixels[(size_t)y * screen->pitch + x] = packRgb565(colour);
+    unlockScreen(screen->screen, y, y);
 }

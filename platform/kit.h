@@ -70,9 +70,25 @@ void destroyImage(Image* image);
 // Returns null only when memory for the small view record is short.
 Image* imageFromResource(const uint8_t* bytes, size_t size);
 
-void setPixel(Image* target, int x, int y, uint32_t colour);
+// The frame buffer's pixel, under the kit's lock (setPixel's slow path).
+void setScreenPixel(Image* screen, int x, int y, uint32_t colour);
+
+// Pixels are read and written inline: sheets are rebuilt pixel by pixel while
+// the user drags across a colour field, so a call per pixel must stay cheap.
+inline void setPixel(Image* target, int x, int y, uint32_t colour) {
+    if (!target || target->readOnly) return;
+    if ((unsigned)x >= (unsigned)target->width || (unsigned)y >= (unsigned)target->height) return;
+    if (target->screen) {
+        setScreenPixel(target, x, y, colour);
+        return;
+    }
+    target->pixels[(size_t)y * (size_t)target->pitch + (size_t)x] = packRgb565(colour);
+}
 // 0x00RRGGBB, each channel widened by repeating its top bits; -1 outside the image.
-int32_t getPixel(const Image* image, int x, int y);
+inline int32_t getPixel(const Image* image, int x, int y) {
+    if (!image || (unsigned)x >= (unsigned)image->width || (unsigned)y >= (unsigned)image->height) return -1;
+    return widenRgb565(image->pixels[(size_t)y * (size_t)image->pitch + (size_t)x]);
+}
 // Both ends inclusive in every mode. Boxes are axis-aligned from corner to corner.
 void drawLine(Image* target, int x1, int y1, int x2, int y2, uint32_t colour, int mode);
 // Copies the source rectangle at (sx, sy), (sw1 + 1) x (sh1 + 1) pixels, to (x, y),
