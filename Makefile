@@ -52,5 +52,10 @@ bench: deps linux
 soak: deps asan
 	PURRLIX_SOAK=1 ./build/asan/purrlix_tests --gtest_filter='Soak*'
 
+# Coverage-guided fuzzing with libFuzzer (clang), a bounded time per target.
+FUZZ_SECONDS ?= 300
+fuzz: deps
+	FUZZ_SECONDS=$(FUZZ_SECONDS) sh tests/fuzz/run.sh
+
 clean:
 	rm -rf build
