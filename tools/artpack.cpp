@@ -84,195 +84,190 @@ bool parseDecimal(std::string_view s, int& out) {
     return true;
 }
 
-class Parser {
-public:
-    Parser(Kind kind, std::string_view text, std::string_view fileName, Sheet& out, Diagnostic& error)
-        : kind_(kind), layout_(layoutOf(kind)), text_(text), file_(fileName), out_(out), error_(error) {}
-
-    bool run();
-
-private:
-    bool fail(int line, int column, std::string message) {
-        error_.file = std::string(file_);
-        error_.line = line;
-        error_.column = column;
-        error_.message = std::move(message);
-        return false;
-    }
-
-    bool directive(std::string_view line, int lineNo);
-    bool paletteEntry(const std::vector<Token>& t, int lineNo);
-    bool checkPaletteComplete(int lineNo);
-    bool row(std::string_view line, int lineNo);
-    bool finishPicture();
-    bool checkCatPicture();
-    bool checkFoodPicture();
-
-    std::uint16_t cellPixel(int x, int y) const { return out_.cellAt(picture_, x, y); }
-    int pixelLine(int y) const { return firstRowLine_ + y; }
-
-    Kind kind_;
-    Layout layout_;
-    std::string_view text_;
-    std::string_view file_;
-    Sheet& out_;
-    Diagnostic& error_;
+// Everything the parse of one text keeps between lines.
+struct ParseState {
+    Kind kind;
+    Layout layout;
+    std::string_view text;
+    std::string_view file;
+    Sheet* out;
+    Diagnostic* error;
 
     // Palette: character -> colour; -1 = not defined.
-    std::array<int, 256> palette_{};
-    bool haveBackground_ = false;
-    std::array<bool, 7> haveKey_{};
-    bool paletteChecked_ = false;
+    std::array<int, 256> palette;
+    bool haveBackground;
+    std::array<bool, 7> haveKey;
+    bool paletteChecked;
 
-    int picture_ = -1;      // picture being read (or last read)
-    int pictureLine_ = 0;   // line of its "picture" directive
-    int firstRowLine_ = 0;  // line of its first row
-    int rowsRead_ = 0;
-    int picturesDone_ = 0;
+    int picture;       // picture being read (or last read); -1 before the first
+    int pictureLine;   // line of its "picture" directive
+    int firstRowLine;  // line of its first row
+    int rowsRead;
+    int picturesDone;
 };
 
-bool Parser::run() {
-    palette_.fill(-1);
-    out_.kind = kind_;
-    out_.width = layout_.width();
-    out_.height = layout_.height();
-    out_.pixels.assign(std::size_t(out_.width) * std::size_t(out_.height), MASK);
+bool fail(ParseState& p, int line, int column, std::string message) {
+    p.error->file = std::string(p.file);
+    p.error->line = line;
+    p.error->column = column;
+    p.error->message = std::move(message);
+    return false;
+}
+
+// Pixel (x, y) of the picture being read.
+std::uint16_t picturePixel(const ParseState& p, int x, int y) { return cellPixel(*p.out, p.picture, x, y); }
+int pixelLine(const ParseState& p, int y) { return p.firstRowLine + y; }
+
+bool parseDirective(ParseState& p, std::string_view line, int lineNo);
+bool parsePaletteEntry(ParseState& p, const std::vector<Token>& t, int lineNo);
+bool checkPaletteComplete(ParseState& p, int lineNo);
+bool parseRow(ParseState& p, std::string_view line, int lineNo);
+bool finishPicture(ParseState& p);
+bool checkCatPicture(ParseState& p);
+bool checkFoodPicture(ParseState& p);
+
+bool parseAll(ParseState& p) {
+    p.palette.fill(-1);
+    p.out->kind = p.kind;
+    p.out->width = layoutWidth(p.layout);
+    p.out->height = layoutHeight(p.layout);
+    p.out->pixels.assign(std::size_t(p.out->width) * std::size_t(p.out->height), MASK);
 
     int lineNo = 0;
     std::size_t pos = 0;
-    while (pos < text_.size()) {
-        std::size_t end = text_.find('\n', pos);
-        if (end == std::string_view::npos) end = text_.size();
-        std::string_view line = text_.substr(pos, end - pos);
+    while (pos < p.text.size()) {
+        std::size_t end = p.text.find('\n', pos);
+        if (end == std::string_view::npos) end = p.text.size();
+        std::string_view line = p.text.substr(pos, end - pos);
         pos = end + 1;
         ++lineNo;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
 
-        if (picture_ >= 0 && rowsRead_ < layout_.cellHeight) {
-            if (!row(line, lineNo)) return false;
-            if (rowsRead_ == layout_.cellHeight && !finishPicture()) return false;
+        if (p.picture >= 0 && p.rowsRead < p.layout.cellHeight) {
+            if (!parseRow(p, line, lineNo)) return false;
+            if (p.rowsRead == p.layout.cellHeight && !finishPicture(p)) return false;
             continue;
         }
-        if (!directive(line, lineNo)) return false;
+        if (!parseDirective(p, line, lineNo)) return false;
     }
-    if (picture_ >= 0 && rowsRead_ < layout_.cellHeight) {
-        return fail(lineNo, 0,
-                    "picture " + std::to_string(picture_) + " ends after " + std::to_string(rowsRead_) +
-                        " rows at the end of the file; a picture has " + std::to_string(layout_.cellHeight) +
+    if (p.picture >= 0 && p.rowsRead < p.layout.cellHeight) {
+        return fail(p, lineNo, 0,
+                    "picture " + std::to_string(p.picture) + " ends after " + std::to_string(p.rowsRead) +
+                        " rows at the end of the file; a picture has " + std::to_string(p.layout.cellHeight) +
                         " rows");
     }
-    if (picturesDone_ < layout_.cellCount) {
-        return fail(lineNo, 0,
-                    "missing picture " + std::to_string(picturesDone_) + ": the file ends after " +
-                        std::to_string(picturesDone_) + " of the " + std::to_string(layout_.cellCount) +
-                        " pictures of the " + kindName(kind_) + " sheet");
+    if (p.picturesDone < p.layout.cellCount) {
+        return fail(p, lineNo, 0,
+                    "missing picture " + std::to_string(p.picturesDone) + ": the file ends after " +
+                        std::to_string(p.picturesDone) + " of the " + std::to_string(p.layout.cellCount) +
+                        " pictures of the " + kindName(p.kind) + " sheet");
     }
     return true;
 }
 
-bool Parser::directive(std::string_view line, int lineNo) {
+bool parseDirective(ParseState& p, std::string_view line, int lineNo) {
     std::vector<Token> t = splitTokens(line);
     if (t.empty() || t[0].text[0] == '#') return true;  // blank or comment
 
     const std::string_view word = t[0].text;
     if (word == "background" || word == "key" || word == "colour") {
-        if (picturesDone_ > 0 || picture_ >= 0) {
-            return fail(lineNo, t[0].column, "the colour table must come before the first picture");
+        if (p.picturesDone > 0 || p.picture >= 0) {
+            return fail(p, lineNo, t[0].column, "the colour table must come before the first picture");
         }
-        return paletteEntry(t, lineNo);
+        return parsePaletteEntry(p, t, lineNo);
     }
     if (word == "picture") {
-        if (!checkPaletteComplete(lineNo)) return false;
-        if (t.size() < 2) return fail(lineNo, int(line.size()) + 1, "expected a picture number after 'picture'");
+        if (!checkPaletteComplete(p, lineNo)) return false;
+        if (t.size() < 2) return fail(p, lineNo, int(line.size()) + 1, "expected a picture number after 'picture'");
         int n = 0;
         if (!parseDecimal(t[1].text, n)) {
-            return fail(lineNo, t[1].column, "'" + std::string(t[1].text) + "' is not a picture number");
+            return fail(p, lineNo, t[1].column, "'" + std::string(t[1].text) + "' is not a picture number");
         }
-        if (n >= layout_.cellCount) {
-            return fail(lineNo, t[1].column,
-                        "picture " + std::to_string(n) + " is beyond the last cell of the " + kindName(kind_) +
-                            " sheet (" + std::to_string(layout_.cellCount - 1) + ")");
+        if (n >= p.layout.cellCount) {
+            return fail(p, lineNo, t[1].column,
+                        "picture " + std::to_string(n) + " is beyond the last cell of the " + kindName(p.kind) +
+                            " sheet (" + std::to_string(p.layout.cellCount - 1) + ")");
         }
-        if (n != picturesDone_) {
-            return fail(lineNo, t[1].column,
-                        "expected picture " + std::to_string(picturesDone_) + ", found picture " +
+        if (n != p.picturesDone) {
+            return fail(p, lineNo, t[1].column,
+                        "expected picture " + std::to_string(p.picturesDone) + ", found picture " +
                             std::to_string(n) + " (pictures come in order and none may be missing)");
         }
-        picture_ = n;
-        pictureLine_ = lineNo;
-        firstRowLine_ = lineNo + 1;
-        rowsRead_ = 0;
+        p.picture = n;
+        p.pictureLine = lineNo;
+        p.firstRowLine = lineNo + 1;
+        p.rowsRead = 0;
         return true;
     }
-    bool looksLikeRow = picture_ >= 0;
-    for (char c : line) looksLikeRow = looksLikeRow && palette_[static_cast<unsigned char>(c)] >= 0;
+    bool looksLikeRow = p.picture >= 0;
+    for (char c : line) looksLikeRow = looksLikeRow && p.palette[static_cast<unsigned char>(c)] >= 0;
     if (looksLikeRow) {
-        return fail(lineNo, 1,
-                    "picture " + std::to_string(picture_) + " already has " + std::to_string(layout_.cellHeight) +
-                        " rows; a picture is " + std::to_string(layout_.cellWidth) + " x " +
-                        std::to_string(layout_.cellHeight));
+        return fail(p, lineNo, 1,
+                    "picture " + std::to_string(p.picture) + " already has " + std::to_string(p.layout.cellHeight) +
+                        " rows; a picture is " + std::to_string(p.layout.cellWidth) + " x " +
+                        std::to_string(p.layout.cellHeight));
     }
-    return fail(lineNo, t[0].column,
+    return fail(p, lineNo, t[0].column,
                 "unknown directive '" + std::string(word) + "' (expected background, " +
-                    (kind_ == Kind::Cat ? "key" : "colour") + ", picture or a # comment)");
+                    (p.kind == Kind::Cat ? "key" : "colour") + ", picture or a # comment)");
 }
 
-bool Parser::paletteEntry(const std::vector<Token>& t, int lineNo) {
+bool parsePaletteEntry(ParseState& p, const std::vector<Token>& t, int lineNo) {
     const std::string_view word = t[0].text;
-    if (kind_ == Kind::Cat && word == "colour") {
-        return fail(lineNo, t[0].column, "the cat artwork uses key colours: write 'key C 0xHHHH name'");
+    if (p.kind == Kind::Cat && word == "colour") {
+        return fail(p, lineNo, t[0].column, "the cat artwork uses key colours: write 'key C 0xHHHH name'");
     }
-    if (kind_ == Kind::Food && word == "key") {
-        return fail(lineNo, t[0].column, "the food artwork uses real colours: write 'colour C #RRGGBB name'");
+    if (p.kind == Kind::Food && word == "key") {
+        return fail(p, lineNo, t[0].column, "the food artwork uses real colours: write 'colour C #RRGGBB name'");
     }
     if (t.size() < 2) {
-        return fail(lineNo, t[0].column + int(word.size()), "expected a character after '" + std::string(word) + "'");
+        return fail(p, lineNo, t[0].column + int(word.size()), "expected a character after '" + std::string(word) + "'");
     }
     const Token& ch = t[1];
     if (ch.text.size() != 1 || !isPaletteChar(ch.text[0])) {
-        return fail(lineNo, ch.column, "a colour is named by one printable character, not '" +
+        return fail(p, lineNo, ch.column, "a colour is named by one printable character, not '" +
                                            std::string(ch.text) + "'");
     }
     const unsigned char c = static_cast<unsigned char>(ch.text[0]);
-    if (palette_[c] >= 0) {
-        return fail(lineNo, ch.column, "character " + showChar(char(c)) + " is defined twice");
+    if (p.palette[c] >= 0) {
+        return fail(p, lineNo, ch.column, "character " + showChar(char(c)) + " is defined twice");
     }
 
     if (word == "background") {
-        if (t.size() > 2) return fail(lineNo, t[2].column, "'background' takes only the character");
-        if (haveBackground_) return fail(lineNo, t[0].column, "the background is defined twice");
-        haveBackground_ = true;
-        palette_[c] = MASK;
+        if (t.size() > 2) return fail(p, lineNo, t[2].column, "'background' takes only the character");
+        if (p.haveBackground) return fail(p, lineNo, t[0].column, "the background is defined twice");
+        p.haveBackground = true;
+        p.palette[c] = MASK;
         return true;
     }
 
     if (t.size() < 3) {
-        return fail(lineNo, ch.column + 1, "expected a colour value after " + showChar(char(c)));
+        return fail(p, lineNo, ch.column + 1, "expected a colour value after " + showChar(char(c)));
     }
     const Token& val = t[2];
     if (word == "key") {
         const std::string_view v = val.text;
         if (v.size() != 6 || v[0] != '0' || (v[1] != 'x' && v[1] != 'X') || !isHex(v[2]) || !isHex(v[3]) ||
             !isHex(v[4]) || !isHex(v[5])) {
-            return fail(lineNo, val.column, "a key colour is written 0xHHHH (16-bit RGB565), not '" + std::string(v) + "'");
+            return fail(p, lineNo, val.column, "a key colour is written 0xHHHH (16-bit RGB565), not '" + std::string(v) + "'");
         }
         const std::uint16_t value =
             std::uint16_t((hexValue(v[2]) << 12) | (hexValue(v[3]) << 8) | (hexValue(v[4]) << 4) | hexValue(v[5]));
         for (std::size_t i = 0; i < CAT_KEYS.size(); ++i) {
             if (CAT_KEYS[i].value == value) {
-                if (haveKey_[i]) {
-                    return fail(lineNo, val.column, "key colour " + hex4(value) + " (" + CAT_KEYS[i].role +
+                if (p.haveKey[i]) {
+                    return fail(p, lineNo, val.column, "key colour " + hex4(value) + " (" + CAT_KEYS[i].role +
                                                          ") is given two characters");
                 }
-                haveKey_[i] = true;
-                palette_[c] = value;
+                p.haveKey[i] = true;
+                p.palette[c] = value;
                 return true;
             }
         }
         if (value == MASK) {
-            return fail(lineNo, val.column, "0xF81F is the background: write 'background " + std::string(1, char(c)) + "'");
+            return fail(p, lineNo, val.column, "0xF81F is the background: write 'background " + std::string(1, char(c)) + "'");
         }
-        return fail(lineNo, val.column,
+        return fail(p, lineNo, val.column,
                     hex4(value) + " is not a key colour of the cat (0x0000 0x001F 0x07E0 0xF800 0xFFE0 0xFFFF 0xFACB)");
     }
 
@@ -280,82 +275,82 @@ bool Parser::paletteEntry(const std::vector<Token>& t, int lineNo) {
     const std::string_view v = val.text;
     bool ok = v.size() == 7 && v[0] == '#';
     for (std::size_t i = 1; ok && i < 7; ++i) ok = isHex(v[i]);
-    if (!ok) return fail(lineNo, val.column, "a food colour is written #RRGGBB, not '" + std::string(v) + "'");
+    if (!ok) return fail(p, lineNo, val.column, "a food colour is written #RRGGBB, not '" + std::string(v) + "'");
     std::uint32_t rgb = 0;
     for (std::size_t i = 1; i < 7; ++i) rgb = (rgb << 4) | hexValue(v[i]);
     const std::uint16_t value = rgbTo565(rgb);
     if (value == MASK) {
-        return fail(lineNo, val.column,
+        return fail(p, lineNo, val.column,
                     "colour " + std::string(v) + " becomes 0xF81F in RGB565, the transparent MASK_COLOUR");
     }
-    palette_[c] = value;
+    p.palette[c] = value;
     return true;
 }
 
-bool Parser::checkPaletteComplete(int lineNo) {
-    if (paletteChecked_) return true;
-    if (!haveBackground_) return fail(lineNo, 1, "the colour table has no 'background' line before the first picture");
-    if (kind_ == Kind::Cat) {
+bool checkPaletteComplete(ParseState& p, int lineNo) {
+    if (p.paletteChecked) return true;
+    if (!p.haveBackground) return fail(p, lineNo, 1, "the colour table has no 'background' line before the first picture");
+    if (p.kind == Kind::Cat) {
         for (std::size_t i = 0; i < CAT_KEYS.size(); ++i) {
-            if (!haveKey_[i]) {
-                return fail(lineNo, 1,
+            if (!p.haveKey[i]) {
+                return fail(p, lineNo, 1,
                             std::string("the colour table has no key ") + hex4(CAT_KEYS[i].value) + " (" +
                                 CAT_KEYS[i].role + ") before the first picture");
             }
         }
     }
-    paletteChecked_ = true;
+    p.paletteChecked = true;
     return true;
 }
 
-bool Parser::row(std::string_view line, int lineNo) {
-    const std::string pic = "picture " + std::to_string(picture_);
+bool parseRow(ParseState& p, std::string_view line, int lineNo) {
+    const std::string pic = "picture " + std::to_string(p.picture);
     std::vector<Token> t = splitTokens(line);
     if (line.empty() || (!t.empty() && (t[0].text[0] == '#' || t[0].text == "picture"))) {
-        return fail(lineNo, 1,
-                    pic + " has only " + std::to_string(rowsRead_) + " rows; a picture is " +
-                        std::to_string(layout_.cellWidth) + " x " + std::to_string(layout_.cellHeight));
+        return fail(p, lineNo, 1,
+                    pic + " has only " + std::to_string(p.rowsRead) + " rows; a picture is " +
+                        std::to_string(p.layout.cellWidth) + " x " + std::to_string(p.layout.cellHeight));
     }
     const int n = int(line.size());
-    for (int x = 0; x < n && x < layout_.cellWidth; ++x) {
+    for (int x = 0; x < n && x < p.layout.cellWidth; ++x) {
         const unsigned char c = static_cast<unsigned char>(line[std::size_t(x)]);
-        if (palette_[c] < 0) {
-            return fail(lineNo, x + 1, "unknown character " + showChar(char(c)) + " in " + pic +
+        if (p.palette[c] < 0) {
+            return fail(p, lineNo, x + 1, "unknown character " + showChar(char(c)) + " in " + pic +
                                            " (not in the colour table)");
         }
     }
-    if (n != layout_.cellWidth) {
-        return fail(lineNo, n < layout_.cellWidth ? n + 1 : layout_.cellWidth + 1,
-                    "row " + std::to_string(rowsRead_) + " of " + pic + " has " + std::to_string(n) +
-                        " characters; a picture is " + std::to_string(layout_.cellWidth) + " wide");
+    if (n != p.layout.cellWidth) {
+        return fail(p, lineNo, n < p.layout.cellWidth ? n + 1 : p.layout.cellWidth + 1,
+                    "row " + std::to_string(p.rowsRead) + " of " + pic + " has " + std::to_string(n) +
+                        " characters; a picture is " + std::to_string(p.layout.cellWidth) + " wide");
     }
-    const int cx = (picture_ % layout_.columns) * layout_.cellWidth;
-    const int cy = (picture_ / layout_.columns) * layout_.cellHeight + rowsRead_;
+    const int cx = (p.picture % p.layout.columns) * p.layout.cellWidth;
+    const int cy = (p.picture / p.layout.columns) * p.layout.cellHeight + p.rowsRead;
     for (int x = 0; x < n; ++x) {
-        out_.pixels[std::size_t(cy) * std::size_t(out_.width) + std::size_t(cx + x)] =
-            std::uint16_t(palette_[static_cast<unsigned char>(line[std::size_t(x)])]);
+        p.out->pixels[std::size_t(cy) * std::size_t(p.out->width) + std::size_t(cx + x)] =
+            std::uint16_t(p.palette[static_cast<unsigned char>(line[std::size_t(x)])]);
     }
-    ++rowsRead_;
+    ++p.rowsRead;
     return true;
 }
 
-bool Parser::finishPicture() {
-    const bool ok = kind_ == Kind::Cat ? checkCatPicture() : checkFoodPicture();
+bool finishPicture(ParseState& p) {
+    const bool ok = p.kind == Kind::Cat ? checkCatPicture(p) : checkFoodPicture(p);
     if (!ok) return false;
-    ++picturesDone_;
+    ++p.picturesDone;
     return true;
 }
 
-bool Parser::checkCatPicture() {
-    const int n = picture_;
-    const int w = layout_.cellWidth, h = layout_.cellHeight;
+bool checkCatPicture(ParseState& p) {
+    const int n = p.picture;
+    const int w = p.layout.cellWidth, h = p.layout.cellHeight;
     const std::string pic = "picture " + std::to_string(n);
     const int feet = catFeetRow(n);
     if (feet < 0) {
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                if (cellPixel(x, y) != MASK)
-                    return fail(pixelLine(y), x + 1,
+                if (picturePixel(p, x, y) != MASK)
+                    return fail(p, pixelLine(p, y), x + 1,
                                 pic + " must be empty: pictures " + std::to_string(CAT_PICTURES) +
                                     " to 31 are all background");
         return true;
@@ -365,24 +360,24 @@ bool Parser::checkCatPicture() {
     int pink = 0;
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            const std::uint16_t c = cellPixel(x, y);
+            const std::uint16_t c = picturePixel(p, x, y);
             if (c == MASK) continue;
             if (y > feet) {
-                return fail(pixelLine(y), x + 1,
+                return fail(p, pixelLine(p, y), x + 1,
                             "opaque pixel below the feet row of " + pic + " (row " + std::to_string(y) +
                                 "; the feet rest on row " + std::to_string(feet) + ")");
             }
             lowest = y;
             if (c == KEY_EYE && catEyesShut(n)) {
-                return fail(pixelLine(y), x + 1, "eye colour in " + pic + ", whose eyes are shut");
+                return fail(p, pixelLine(p, y), x + 1, "eye colour in " + pic + ", whose eyes are shut");
             }
             if (c == KEY_PINK) {
                 if (!catMayShowPink(n)) {
-                    return fail(pixelLine(y), x + 1,
+                    return fail(p, pixelLine(p, y), x + 1,
                                 "pink in " + pic + ", which shows no open mouth or tongue");
                 }
                 if (++pink > CAT_MAX_PINK) {
-                    return fail(pixelLine(y), x + 1,
+                    return fail(p, pixelLine(p, y), x + 1,
                                 "too much pink in " + pic + " (more than " + std::to_string(CAT_MAX_PINK) +
                                     " pixels): pink is for the tongue and open mouth only");
                 }
@@ -392,8 +387,8 @@ bool Parser::checkCatPicture() {
                 static constexpr int DX[4] = {1, -1, 0, 0}, DY[4] = {0, 0, 1, -1};
                 for (int d = 0; d < 4; ++d) {
                     const int nx = x + DX[d], ny = y + DY[d];
-                    if (nx < 0 || ny < 0 || nx >= w || ny >= h || cellPixel(nx, ny) == MASK) {
-                        return fail(pixelLine(y), x + 1,
+                    if (nx < 0 || ny < 0 || nx >= w || ny >= h || picturePixel(p, nx, ny) == MASK) {
+                        return fail(p, pixelLine(p, y), x + 1,
                                     "a coloured pixel of " + pic +
                                         " touches the background: the silhouette needs its outline");
                     }
@@ -404,14 +399,14 @@ bool Parser::checkCatPicture() {
             for (int dy = -1; dy <= 1 && !neighbour; ++dy)
                 for (int dx = -1; dx <= 1 && !neighbour; ++dx) {
                     const int nx = x + dx, ny = y + dy;
-                    if ((dx || dy) && nx >= 0 && ny >= 0 && nx < w && ny < h && cellPixel(nx, ny) != MASK)
+                    if ((dx || dy) && nx >= 0 && ny >= 0 && nx < w && ny < h && picturePixel(p, nx, ny) != MASK)
                         neighbour = true;
                 }
-            if (!neighbour) return fail(pixelLine(y), x + 1, "stray single pixel in " + pic);
+            if (!neighbour) return fail(p, pixelLine(p, y), x + 1, "stray single pixel in " + pic);
         }
     }
     if (lowest != feet) {
-        return fail(pictureLine_, 0,
+        return fail(p, p.pictureLine, 0,
                     pic + ": the feet must reach row " + std::to_string(feet) +
                         (lowest < 0 ? std::string(" (the picture is empty)")
                                     : " (its lowest opaque row is " + std::to_string(lowest) + ")"));
@@ -419,19 +414,19 @@ bool Parser::checkCatPicture() {
     return true;
 }
 
-bool Parser::checkFoodPicture() {
-    const int n = picture_;
-    const int kindRow = n / layout_.columns;
+bool checkFoodPicture(ParseState& p) {
+    const int n = p.picture;
+    const int kindRow = n / p.layout.columns;
     const std::string pic = "picture " + std::to_string(n);
     int lowest = -1;
-    for (int y = 0; y < layout_.cellHeight; ++y) {
-        for (int x = 0; x < layout_.cellWidth; ++x) {
-            if (cellPixel(x, y) == MASK) continue;
+    for (int y = 0; y < p.layout.cellHeight; ++y) {
+        for (int x = 0; x < p.layout.cellWidth; ++x) {
+            if (picturePixel(p, x, y) == MASK) continue;
             if (kindRow >= FOOD_KINDS) {
-                return fail(pixelLine(y), x + 1, pic + " must be empty: row 3 of the food sheet is all background");
+                return fail(p, pixelLine(p, y), x + 1, pic + " must be empty: row 3 of the food sheet is all background");
             }
             if (x < FOOD_MIN_X || x > FOOD_MAX_X || y < FOOD_MIN_Y || y > FOOD_MAX_Y) {
-                return fail(pixelLine(y), x + 1,
+                return fail(p, pixelLine(p, y), x + 1,
                             "food pixel outside columns 2 to 14 and rows 9 to 15 in " + pic + " (column " +
                                 std::to_string(x) + ", row " + std::to_string(y) + ")");
             }
@@ -439,7 +434,7 @@ bool Parser::checkFoodPicture() {
         }
     }
     if (kindRow < FOOD_KINDS && lowest != FOOD_MAX_Y) {
-        return fail(pictureLine_, 0,
+        return fail(p, p.pictureLine, 0,
                     pic + ": the food must reach down to row 15" +
                         (lowest < 0 ? std::string(" (the picture is empty)")
                                     : " (its lowest row is " + std::to_string(lowest) + ")"));
@@ -463,18 +458,39 @@ Layout layoutOf(Kind kind) {
     return Layout{16, 16, 4, 16};
 }
 
-std::string Diagnostic::format() const {
-    std::string s = file;
-    if (line > 0) {
-        s += ":" + std::to_string(line);
-        if (column > 0) s += ":" + std::to_string(column);
-    }
-    return s + ": error: " + message;
+int layoutWidth(const Layout& layout) { return layout.cellWidth * layout.columns; }
+
+int layoutHeight(const Layout& layout) {
+    return layout.cellHeight * ((layout.cellCount + layout.columns - 1) / layout.columns);
 }
 
-std::uint16_t Sheet::cellAt(int n, int x, int y) const {
-    const Layout l = layoutOf(kind);
-    return at((n % l.columns) * l.cellWidth + x, (n / l.columns) * l.cellHeight + y);
+std::size_t layoutByteSize(const Layout& layout) {
+    return 32u + std::size_t(layoutWidth(layout)) * 2u * std::size_t(layoutHeight(layout));
+}
+
+std::string formatDiagnostic(const Diagnostic& diagnostic) {
+    std::string s = diagnostic.file;
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about ":" + std::to_string(...).
+    if (diagnostic.line > 0) {
+        s += ':';
+        s += std::to_string(diagnostic.line);
+        if (diagnostic.column > 0) {
+            s += ':';
+            s += std::to_string(diagnostic.column);
+        }
+    }
+    s += ": error: ";
+    s += diagnostic.message;
+    return s;
+}
+
+std::uint16_t sheetPixel(const Sheet& sheet, int x, int y) {
+    return sheet.pixels[std::size_t(y) * std::size_t(sheet.width) + std::size_t(x)];
+}
+
+std::uint16_t cellPixel(const Sheet& sheet, int n, int x, int y) {
+    const Layout l = layoutOf(sheet.kind);
+    return sheetPixel(sheet, (n % l.columns) * l.cellWidth + x, (n / l.columns) * l.cellHeight + y);
 }
 
 int catFeetRow(int picture) {
@@ -504,8 +520,15 @@ std::uint16_t rgbTo565(std::uint32_t rgb) {
 }
 
 bool parseArt(Kind kind, std::string_view text, std::string_view fileName, Sheet& out, Diagnostic& error) {
-    Parser p(kind, text, fileName, out, error);
-    return p.run();
+    ParseState p{};
+    p.kind = kind;
+    p.layout = layoutOf(kind);
+    p.text = text;
+    p.file = fileName;
+    p.out = &out;
+    p.error = &error;
+    p.picture = -1;
+    return parseAll(p);
 }
 
 std::vector<std::uint8_t> encodeImage(const Sheet& sheet) {
@@ -600,7 +623,7 @@ int runPackArt(int argc, const char* const* argv, std::string& diagnostics) {
     Sheet sheet;
     Diagnostic error;
     if (!parseArt(kind, text, input, sheet, error)) {
-        diagnostics += error.format() + "\n";
+        diagnostics += formatDiagnostic(error) + "\n";
         return 1;
     }
     if (!writeFile(output, encodeImage(sheet))) {

@@ -1,12 +1,12 @@
 // artpack: turns the text artwork sources (assets/cat.art, assets/food.art) into the
-// binary image resources of spec Part 2.2 (32-byte ImageHeader + little-endian RGB565 rows).
+// binary image resources the program embeds (32-byte image header + little-endian RGB565 rows).
 //
 // Text format (both files):
 //   - A line whose first non-blank character is '#' is a comment; blank lines are ignored
 //     (outside a picture's rows).
 //   - "background C"            : character C is MASK_COLOUR (0xF81F). Required, once.
 //   - cat only:  "key C 0xHHHH NAME"   : character C is the 16-bit key colour 0xHHHH.
-//                The cat needs exactly the seven key colours of Part 2.2
+//                The cat needs exactly the seven key colours the program recolours
 //                (0x0000 0x001F 0x07E0 0xF800 0xFFE0 0xFFFF 0xFACB), each once.
 //   - food only: "colour C #RRGGBB NAME" : character C is a real colour; it is stored as
 //                RGB565 from the top 5/6/5 bits and must not become 0xF81F.
@@ -27,7 +27,7 @@ namespace artpack {
 
 inline constexpr std::uint16_t MASK = 0xF81F;
 
-// The key colours of the cat artwork (Part 2.2, "Key colours").
+// The artwork's key colours: recolourSheets maps each to a colour of the cat's look.
 inline constexpr std::uint16_t KEY_OUTLINE = 0x0000;
 inline constexpr std::uint16_t KEY_STRIPE = 0x001F;
 inline constexpr std::uint16_t KEY_EYE = 0x07E0;
@@ -43,39 +43,44 @@ struct Layout {
     int cellHeight;
     int columns;    // cells per sheet row
     int cellCount;  // cells in the sheet
-    int width() const { return cellWidth * columns; }
-    int height() const { return cellHeight * ((cellCount + columns - 1) / columns); }
-    int pitch() const { return width() * 2; }
-    std::size_t byteSize() const { return 32u + std::size_t(pitch()) * std::size_t(height()); }
 };
 
 Layout layoutOf(Kind kind);  // cat: 32x32 cells, 4 columns, 32 cells; food: 16x16, 4, 16
+// The whole sheet in pixels, and its resource in bytes (header included).
+int layoutWidth(const Layout& layout);
+int layoutHeight(const Layout& layout);
+std::size_t layoutByteSize(const Layout& layout);
 
 struct Diagnostic {
     std::string file;
     int line = 0;    // 1-based; 0 = the file as a whole
     int column = 0;  // 1-based; 0 = the line as a whole
     std::string message;
-    std::string format() const;  // "file:line:col: error: message"
 };
+
+// "file:line:col: error: message", leaving out a line or column that is 0.
+std::string formatDiagnostic(const Diagnostic& diagnostic);
 
 struct Sheet {
     Kind kind = Kind::Cat;
     int width = 0;
     int height = 0;
     std::vector<std::uint16_t> pixels;  // width * height, row-major
-    std::uint16_t at(int x, int y) const { return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
-    // Pixel (x, y) of cell n (cell n at column n % columns, row n / columns).
-    std::uint16_t cellAt(int n, int x, int y) const;
 };
 
-// Rules the cat artwork must follow (Part 2.2). Exposed for the tests.
+// Pixel (x, y) of the sheet; the point must lie inside it.
+std::uint16_t sheetPixel(const Sheet& sheet, int x, int y);
+// Pixel (x, y) of cell n (cell n at column n % columns, row n / columns).
+std::uint16_t cellPixel(const Sheet& sheet, int n, int x, int y);
+
+// Rules the cat artwork follows so the poses line up on the ground and the looks stay true.
+// Exposed for the tests.
 int catFeetRow(int picture);          // 23, or 21 for picture 19, 22 for picture 20; -1 for empty cells
 bool catEyesShut(int picture);        // 5, 7, 8, 12, 14, 15, 16, 21
 bool catMayShowPink(int picture);     // pictures with an open mouth or tongue
 inline constexpr int CAT_PICTURES = 26;  // pictures 26..31 are empty
 inline constexpr int CAT_MAX_PINK = 16;  // pink pixels in one picture at most
-// Food bounds (Part 2.2): columns 2..14, rows 9..15 of the 16x16 cell, reaching row 15;
+// Food bounds, so the bowl sits at the cat's mouth: columns 2..14, rows 9..15 of the 16x16 cell, reaching row 15;
 // kinds 0..2 in sheet rows 0..2, row 3 empty.
 inline constexpr int FOOD_MIN_X = 2, FOOD_MAX_X = 14, FOOD_MIN_Y = 9, FOOD_MAX_Y = 15;
 inline constexpr int FOOD_KINDS = 3;

@@ -1,4 +1,4 @@
-// pack_art: packs a text artwork source into its binary image resource (spec Part 2.2).
+// pack_art: packs a text artwork source into its binary image resource.
 //   pack_art cat  assets/cat.art  assets/cat.bin
 //   pack_art food assets/food.art assets/food.bin
 #include <cstdio>

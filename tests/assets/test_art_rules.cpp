@@ -1,5 +1,5 @@
-// The rules of spec Part 2.2 checked on the real artwork (assets/cat.art, assets/food.art),
-// and the committed resources (assets/cat.bin, assets/food.bin) checked against a fresh pack.
+// The rules the artwork keeps (feet rows, shut eyes, key colours only, food bounds), checked on
+// the real artwork, and the committed resources (assets/cat.bin, assets/food.bin) checked against a fresh pack.
 // Runs from the project's source folder (add_test WORKING_DIRECTORY).
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ Sheet loadArt(Kind kind, const std::string& path) {
     std::string text;
     EXPECT_TRUE(artpack::readFile(path, text)) << "cannot read " << path << " (run from the project folder)";
     artpack::Diagnostic error;
-    EXPECT_TRUE(artpack::parseArt(kind, text, path, sheet, error)) << error.format();
+    EXPECT_TRUE(artpack::parseArt(kind, text, path, sheet, error)) << formatDiagnostic(error);
     return sheet;
 }
 
@@ -35,18 +35,20 @@ const Sheet& food() {
 
 struct Box {
     int count = 0, minX = 99, minY = 99, maxX = -1, maxY = -1;
-    void add(int x, int y) {
-        ++count;
-        minX = std::min(minX, x), minY = std::min(minY, y), maxX = std::max(maxX, x), maxY = std::max(maxY, y);
-    }
 };
+
+void growBox(Box& b, int x, int y) {
+    ++b.count;
+    b.minX = std::min(b.minX, x), b.minY = std::min(b.minY, y);
+    b.maxX = std::max(b.maxX, x), b.maxY = std::max(b.maxY, y);
+}
 
 Box boxOf(const Sheet& s, int n, int size, bool (*pred)(std::uint16_t)) {
     Box b;
     if (s.pixels.empty()) return b;
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x)
-            if (pred(s.cellAt(n, x, y))) b.add(x, y);
+            if (pred(artpack::cellPixel(s, n, x, y))) growBox(b, x, y);
     return b;
 }
 
@@ -60,19 +62,19 @@ std::vector<Box> eyes(int n) {
     std::vector<int> seen(32 * 32, 0);
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {
-            if (seen[y * 32 + x] || !isEye(cat().cellAt(n, x, y))) continue;
+            if (seen[y * 32 + x] || !isEye(artpack::cellPixel(cat(), n, x, y))) continue;
             Box b;
             std::vector<std::pair<int, int>> todo = {{x, y}};
             seen[y * 32 + x] = 1;
             while (!todo.empty()) {
                 auto [px, py] = todo.back();
                 todo.pop_back();
-                b.add(px, py);
+                growBox(b, px, py);
                 for (int dy = -1; dy <= 1; ++dy)
                     for (int dx = -1; dx <= 1; ++dx) {
                         const int nx = px + dx, ny = py + dy;
                         if (nx < 0 || ny < 0 || nx > 31 || ny > 31 || seen[ny * 32 + nx]) continue;
-                        if (!isEye(cat().cellAt(n, nx, ny))) continue;
+                        if (!isEye(artpack::cellPixel(cat(), n, nx, ny))) continue;
                         seen[ny * 32 + nx] = 1;
                         todo.push_back({nx, ny});
                     }
@@ -169,7 +171,8 @@ TEST(CatArt, SequencesKeepTheCatTogether) {
     auto differing = [](int a, int b) {
         int d = 0;
         for (int y = 0; y < 32; ++y)
-            for (int x = 0; x < 32; ++x) d += cat().cellAt(a, x, y) != cat().cellAt(b, x, y);
+            for (int x = 0; x < 32; ++x)
+                d += artpack::cellPixel(cat(), a, x, y) != artpack::cellPixel(cat(), b, x, y);
         return d;
     };
     for (auto [a, b] : std::vector<std::pair<int, int>>{{7, 8}, {10, 11}, {14, 15}, {22, 23}, {24, 25}, {1, 2}}) {

@@ -73,16 +73,16 @@ std::string parseError(Kind kind, const std::string& text, const char* file) {
     artpack::Sheet sheet;
     artpack::Diagnostic error;
     if (artpack::parseArt(kind, text, file, sheet, error)) return "(accepted)";
-    return error.format();
+    return formatDiagnostic(error);
 }
 
 TEST(ArtPack, ValidSourcesParse) {
     artpack::Sheet cat, food;
     artpack::Diagnostic error;
-    ASSERT_TRUE(artpack::parseArt(Kind::Cat, join(validCatLines()), "t.art", cat, error)) << error.format();
+    ASSERT_TRUE(artpack::parseArt(Kind::Cat, join(validCatLines()), "t.art", cat, error)) << formatDiagnostic(error);
     EXPECT_EQ(cat.width, 128);
     EXPECT_EQ(cat.height, 256);
-    ASSERT_TRUE(artpack::parseArt(Kind::Food, join(validFoodLines()), "f.art", food, error)) << error.format();
+    ASSERT_TRUE(artpack::parseArt(Kind::Food, join(validFoodLines()), "f.art", food, error)) << formatDiagnostic(error);
     EXPECT_EQ(food.width, 64);
     EXPECT_EQ(food.height, 64);
 }
@@ -90,7 +90,7 @@ TEST(ArtPack, ValidSourcesParse) {
 TEST(ArtPack, RoundTripAndLayout) {
     artpack::Sheet cat;
     artpack::Diagnostic error;
-    ASSERT_TRUE(artpack::parseArt(Kind::Cat, join(validCatLines()), "t.art", cat, error)) << error.format();
+    ASSERT_TRUE(artpack::parseArt(Kind::Cat, join(validCatLines()), "t.art", cat, error)) << formatDiagnostic(error);
     const std::vector<std::uint8_t> bytes = artpack::encodeImage(cat);
     ASSERT_EQ(bytes.size(), 65568u);
     const std::uint8_t header[32] = {7, 0, 0, 0, 2, 0, 0, 0, 128, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0};
@@ -104,7 +104,7 @@ TEST(ArtPack, RoundTripAndLayout) {
     EXPECT_EQ(bytes[32u + (32 + 22) * 256u + (32 + 5) * 2u], 0x00);  // little-endian: low byte first
     EXPECT_EQ(px(32 + 4, 32 + 22), 0x0000u);
     EXPECT_EQ(px(32, 32), 0xF81Fu);
-    EXPECT_EQ(cat.cellAt(5, 5, 22), 0xF800);
+    EXPECT_EQ(artpack::cellPixel(cat, 5, 5, 22), 0xF800);
 
     artpack::Sheet back;
     std::string message;
@@ -115,15 +115,15 @@ TEST(ArtPack, RoundTripAndLayout) {
     EXPECT_EQ(artpack::encodeImage(back), bytes);
 
     artpack::Sheet food;
-    ASSERT_TRUE(artpack::parseArt(Kind::Food, join(validFoodLines()), "f.art", food, error)) << error.format();
+    ASSERT_TRUE(artpack::parseArt(Kind::Food, join(validFoodLines()), "f.art", food, error)) << formatDiagnostic(error);
     const std::vector<std::uint8_t> fb = artpack::encodeImage(food);
     ASSERT_EQ(fb.size(), 8224u);
     EXPECT_EQ(fb[8], 64);
     EXPECT_EQ(fb[12], 64);
     EXPECT_EQ(fb[16], 128);
     // #804020 -> r 0x80>>3 = 16, g 0x40>>2 = 16, b 0x20>>3 = 4 -> 0x8204
-    EXPECT_EQ(food.cellAt(0, 2, 15), 0x8204);
-    EXPECT_EQ(food.cellAt(0, 2, 13), 0xFFFF);
+    EXPECT_EQ(artpack::cellPixel(food, 0, 2, 15), 0x8204);
+    EXPECT_EQ(artpack::cellPixel(food, 0, 2, 13), 0xFFFF);
     ASSERT_TRUE(artpack::decodeImage(fb, back, message)) << message;
     EXPECT_EQ(back.pixels, food.pixels);
 }
@@ -142,8 +142,8 @@ TEST(ArtPack, CrlfAndCommentsAccepted) {
     lines.insert(lines.begin() + 9, "");
     artpack::Sheet a, b;
     artpack::Diagnostic error;
-    ASSERT_TRUE(artpack::parseArt(Kind::Cat, join(lines, "\r\n"), "t.art", a, error)) << error.format();
-    ASSERT_TRUE(artpack::parseArt(Kind::Cat, join(validCatLines()), "t.art", b, error)) << error.format();
+    ASSERT_TRUE(artpack::parseArt(Kind::Cat, join(lines, "\r\n"), "t.art", a, error)) << formatDiagnostic(error);
+    ASSERT_TRUE(artpack::parseArt(Kind::Cat, join(validCatLines()), "t.art", b, error)) << formatDiagnostic(error);
     EXPECT_EQ(a.pixels, b.pixels);
 }
 
@@ -201,7 +201,7 @@ std::vector<BadCase> badCases() {
                  at(4, 1) + "the cat artwork uses key colours"});
     c.push_back({"palette after pictures", Kind::Cat, [](auto& l) { l.insert(l.begin() + catPictureLine(1) - 1, "key q 0x0000"); },
                  at(catPictureLine(1), 1) + "the colour table must come before the first picture"});
-    // --- cat: rules of Part 2.2
+    // --- cat: the artwork's rules
     c.push_back({"opaque pixel below the feet", Kind::Cat, [](auto& l) { l[catRowLine(0, 24) - 1].replace(4, 3, "XXX"); },
                  at(catRowLine(0, 24), 5) + "opaque pixel below the feet row of picture 0 (row 24"});
     c.push_back({"feet above the feet row", Kind::Cat,
