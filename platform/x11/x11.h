@@ -1,0 +1,94 @@
+// x11.h - what the X11 backend's files share: the Kit record, the atoms it
+// interns once, and the helpers between the window half and the desktop half.
+//
+// Threads: the main thread makes every kit and desktop call; the kit thread
+// serves the window's events and presents the frame buffer. They meet only in
+// `lock` (the frame buffer and its dirty rows) and in a few atomic flags. Each
+// has its own X connection; Xlib is made thread-safe with XInitThreads anyway,
+// before any other Xlib call, as the handlers are shared.
+#pragma once
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <pthread.h>
+#include <atomic>
+#include <cstdint>
+#include "platform/desktop.h"
+#include "platform/kit.h"
+#include "platform/random.h"
+
+// The windows of one stacking-order snapshot; deeper stacks are cut here.
+constexpr int X11_STACK_CAPACITY = 4096;
+// Rectangles of the window's shape: at most one per run of opaque pixels.
+constexpr int X11_SHAPE_RECT_CAPACITY = 200 * 100;
+
+struct X11Atoms {
+    Atom wmProtocols, wmDeleteWindow, wmState;
+    Atom netWmName, utf8String, netWmPid, netWmIcon;
+    Atom netWmState, netWmStateAbove, netWmStateSkipTaskbar, netWmStateSkipPager;
+    Atom netWmStateMaximizedVert, netWmStateMaximizedHorz, netWmStateFullscreen;
+    Atom netActiveWindow, netClientListStacking, netFrameExtents, netWorkarea, netCurrentDesktop;
+    Atom netSupported, motifWmHints;
+};
+
+struct Kit {
+    // Two connections, one a thread: replies to the main thread's queries then
+    // never wake the kit thread, and neither waits for the other's lock.
+    Display* display;     // main thread: desktop queries, pointer, keys, moves
+    Display* kitDisplay;  // kit thread: the window's events, presenting, shape
+    Window window;
+    Window root;
+    int screenNumber;
+    X11Atoms atoms;
+    KeyCode escapeKey;
+
+    // ---- the frame buffer, shared with the kit thread under `lock` ----
+    pthread_mutex_t lock;
+    int lockDepth;              // main thread only: nesting of lockScreen
+    Image screen;               // RGB565, drawn by the program
+    int dirtyFirst, dirtyLast;  // rows changed since the kit thread last looked; first > last: none
+    std::atomic<int> wakeOwed;  // set by unlockScreen, cleared when the kit thread is woken
+
+    // ---- the kit thread's own ----
+    pthread_t thread;
+    int wakeFd;                 // eventfd: present now, or stop
+    std::atomic<int> stopping;
+    uint16_t* shown;            // the frame as last presented
+    XImage* image;              // `shown` at the display's depth
+    GC gc;
+    XRectangle* shapeRects;
+    int exposed;                // the whole window must be put again
+    int aboveHonoured;          // the window manager keeps us above
+    double lastRaise;           // s, to give up fighting another always-on-top window
+
+    // ---- read by the main thread, written by the kit thread ----
+    std::atomic<int> focused;       // keyboard focus is in the window
+    std::atomic<int> netActive;     // _NET_ACTIVE_WINDOW names the window
+    std::atomic<int> shapeUpdates;  // how often the shape was sent; for measurements
+
+    // ---- main thread ----
+    int lastX, lastY;           // where the window was last sent
+    int frameBegun;             // getMouse ran since the last sleep: a frame's wait is next
+    double lastSleepEnd;        // s, when the latest sleepMs returned
+    RandomState random;
+    Window stack[X11_STACK_CAPACITY];  // below the own window, top-most first
+    int stackCount;
+};
+
+// Interns every atom of X11Atoms in one round trip.
+void x11InternAtoms(Display* display, X11Atoms* atoms);
+// The error handler that never ends the program, and the lost-server handler that
+// ends it at once. Installed once per process, before the first display opens.
+void x11InstallErrorHandlers();
+// Errors seen so far by the handler; a call that raised one reads it as failed.
+unsigned x11ErrorCount();
+// 32-bit property items of a window (CARDINAL, ATOM, WINDOW): copies at most
+// `capacity` of them and returns how many were copied; 0 when absent.
+int x11ReadLongs(Display* display, Window window, Atom property, Atom type, long* out, int capacity);
+// Sets _NET_WM_ICON from the cat art; nothing when the art is missing.
+void x11SetIcon(Kit* kit);
+// Reaps started helpers (xdg-open) without blocking; from the kit thread.
+void x11ReapChildren();
+// Plays a RIFF WAVE (PCM 8 or 16 bit) on the default ALSA device from a sound
+// thread and returns at once; a request while one plays is played after it.
+// Nothing happens where there is no sound device.
+void x11PlayWave(const uint8_t* wave, size_t size);
