@@ -27,8 +27,10 @@ inline int countPixels(App* app, int x1, int y1, int x2, int y2, uint32_t colour
 
 // The text as the kit draws it on a plain background, compared pixel by pixel
 // with the frame buffer's cells where it should be: a label one pixel off, in
-// another colour or with another text fails.
-inline void expectTextAt(App* app, const char* text, int x, int y, uint32_t colour, uint32_t background) {
+// another colour or with another text fails. Columns from clipRight on are not
+// compared (something drawn later covers them).
+inline void expectTextAt(App* app, const char* text, int x, int y, uint32_t colour, uint32_t background,
+                         int clipRight = 1 << 30) {
     int width = FONT_SIZE * (int)std::strlen(text);
     Image* expected = createImage(width, FONT_SIZE, background);
     ASSERT_NE(expected, nullptr);
@@ -37,6 +39,7 @@ inline void expectTextAt(App* app, const char* text, int x, int y, uint32_t colo
     for (int j = 0; j < FONT_SIZE; j++)
         for (int i = 0; i < width; i++) {
             uint16_t want = expected->pixels[j * expected->pitch + i];
+            if (x + i >= clipRight) continue;
             if (screenPixel(app, x + i, y + j) != want && wrong++ == 0)
                 ADD_FAILURE() << "\"" << text << "\" at " << x + i << "," << y + j << ": " << screenPixel(app, x + i, y + j)
                               << " instead of " << want;
