@@ -1,0 +1,164 @@
+#!/bin/sh
+# x11_lib.sh - what the X11 end-to-end tests share: a private X server with a
+# window manager, the real build/linux/purrlix started from a fresh folder,
+# window geometry, screen pixels, checks and the clean-up by process id.
+#
+# Sourced by tests/e2e/x11_*.sh. Run on its own (as `make e2e` does with every
+# script here) it only defines functions and succeeds.
+
+X11_ROOT=$(cd "$(dirname "$0")/../.." && pwd)
+X11_PROGRAM=$X11_ROOT/build/linux/purrlix
+X11_OUT=$X11_ROOT/build/e2e
+# The window's top once the cat stands: the standing line is 48 px above the
+# ground and the 64 px cell sits at the bottom of the 200 px window.
+X11_STAND_TO_WINDOW_TOP=184
+
+XVFB_PID=""
+OPENBOX_PID=""
+APP_PID=""
+EXTRA_PIDS=""
+X11_WORK=""
+X11_FAILED=0
+
+x11_cleanup() {
+    for p in $APP_PID $EXTRA_PIDS $OPENBOX_PID $XVFB_PID; do kill "$p" 2>/dev/null; done
+    for p in $APP_PID $EXTRA_PIDS $OPENBOX_PID $XVFB_PID; do wait "$p" 2>/dev/null; done
+    [ -n "$X11_WORK" ] && rm -rf "$X11_WORK"
+}
+
+# check NAME STATUS: reports one check; the script fails at the end if any failed.
+check() {
+    if [ "$2" -eq 0 ]; then
+        echo "ok   - $1"
+    else
+        echo "FAIL - $1"
+        X11_FAILED=1
+    fi
+}
+
+x11_finish() {
+    if [ "$X11_FAILED" -ne 0 ]; then exit 1; fi
+    exit 0
+}
+
+# An X server on a display number it picks itself, and openbox on it.
+x11_start_desktop() {
+    for tool in Xvfb openbox xdotool xwininfo xprop import od awk; do
+        if ! command -v "$tool" >/dev/null 2>&1; then
+            echo "FAIL - $tool is not installed (make deps)"
+            exit 1
+        fi
+    done
+    if [ ! -x "$X11_PROGRAM" ]; then
+        echo "FAIL - $X11_PROGRAM is missing (make linux)"
+        exit 1
+    fi
+    mkdir -p "$X11_OUT"
+    X11_WORK=$(mktemp -d /tmp/purrlix-x11.XXXXXX)
+    Xvfb -displayfd 3 -br -screen 0 1280x800x24 -nolisten tcp 3>"$X11_WORK/display" 2>/dev/null &
+    XVFB_PID=$!
+    i=0
+    while [ ! -s "$X11_WORK/display" ] && [ $i -lt 100 ]; do sleep 0.05; i=$((i + 1)); done
+    DISPLAY=:$(cat "$X11_WORK/display")
+    export DISPLAY
+    # openbox with an empty home: the system's own configuration, nobody's settings.
+    mkdir -p "$X11_WORK/home"
+    HOME=$X11_WORK/home openbox >/dev/null 2>&1 &
+    OPENBOX_PID=$!
+    i=0
+    while ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && [ $i -lt 100 ]; do
+        sleep 0.05
+        i=$((i + 1))
+    done
+}
+
+# Starts a copy of the program in a fresh folder (its save lands there) and
+# waits for its window: APP_DIR, APP_PID, APP_WINDOW.
+x11_start_app() {
+    APP_DIR=$X11_WORK/app
+    mkdir -p "$APP_DIR"
+    cp "$X11_PROGRAM" "$APP_DIR/purrlix"
+    (cd "$APP_DIR" && exec ./purrlix 2>"$APP_DIR/stderr.txt") &
+    APP_PID=$!
+    APP_WINDOW=""
+    i=0
+    while [ -z "$APP_WINDOW" ] && [ $i -lt 100 ]; do
+        sleep 0.05
+        APP_WINDOW=$(xdotool search --pid "$APP_PID" --name '^purrlix$' 2>/dev/null | head -n 1)
+        i=$((i + 1))
+    done
+}
+
+# Waits up to SECONDS for the program to end; APP_STATUS is its exit code, or
+# empty while it still runs.
+x11_wait_exit() {
+    APP_STATUS=""
+    i=0
+    limit=$(($1 * 20))
+    while kill -0 "$APP_PID" 2>/dev/null && [ $i -lt "$limit" ]; do sleep 0.05; i=$((i + 1)); done
+    if ! kill -0 "$APP_PID" 2>/dev/null; then
+        wait "$APP_PID"
+        APP_STATUS=$?
+        APP_PID=""
+    fi
+}
+
+# WIN_X WIN_Y WIN_W WIN_H of a window, in root coordinates.
+x11_geometry() {
+    eval "$(xwininfo -id "$1" 2>/dev/null | awk '
+        /Absolute upper-left X/ {print "WIN_X=" $4}
+        /Absolute upper-left Y/ {print "WIN_Y=" $4}
+        /^ *Width:/ {print "WIN_W=" $2}
+        /^ *Height:/ {print "WIN_H=" $2}')"
+}
+
+# The work area's height from _NET_WORKAREA (the screen's when absent).
+x11_work_area_height() {
+    xprop -root _NET_WORKAREA 2>/dev/null | awk -F'[=,]' '/_NET_WORKAREA/ {gsub(/ /, ""); print $5; found=1}
+        END {if (!found) print 800}'
+}
+
+# Waits up to SECONDS for the window's top to stay at TOP for half a second;
+# returns 0 when it did. WIN_* hold the last geometry.
+x11_wait_top() {
+    i=0
+    still=0
+    limit=$(($1 * 10))
+    while [ $i -lt "$limit" ]; do
+        x11_geometry "$APP_WINDOW"
+        if [ "${WIN_Y:-x}" = "$2" ]; then still=$((still + 1)); else still=0; fi
+        [ $still -ge 5 ] && return 0
+        sleep 0.1
+        i=$((i + 1))
+    done
+    return 1
+}
+
+# Raw RGB bytes of a screen rectangle, one "r g b" line per pixel, row by row.
+x11_pixels() {
+    import -window root -crop "${3}x${4}+${1}+${2}" -depth 8 rgb:- 2>/dev/null | od -An -v -tu1 -w3
+}
+
+# A bright pixel of the cat (fur, eyes or white) inside the window's rows
+# FIRST_ROW..LAST_ROW against a dark background: CAT_X, CAT_Y in root
+# coordinates, the one nearest the cell's middle column; empty when none.
+x11_find_cat() {
+    x11_geometry "$APP_WINDOW"
+    rows=$(($3 - $2 + 1))
+    eval "$(x11_pixels "$WIN_X" $((WIN_Y + $2)) 200 "$rows" | awk -v x0="$WIN_X" -v y0=$((WIN_Y + $2)) '
+        { i = NR - 1; x = i % 200; y = int(i / 200)
+          if ($1 + $2 + $3 > 150) { d = (x - 100) * (x - 100); if (!found || d < best) { best = d; bx = x; by = y; found = 1 } } }
+        END { if (found) print "CAT_X=" x0 + bx "; CAT_Y=" y0 + by; else print "CAT_X=; CAT_Y=" }')"
+}
+
+# A person's click: press, hold about 150 ms, release.
+x11_click() {
+    xdotool mousedown "$1"
+    sleep 0.15
+    xdotool mouseup "$1"
+}
+
+# The size of the save file beside the program copy, or 0.
+x11_save_size() {
+    if [ -f "$APP_DIR/tib.dat" ]; then wc -c <"$APP_DIR/tib.dat" | tr -d ' '; else echo 0; fi
+}
