@@ -6,7 +6,7 @@
 # Sourced by tests/e2e/x11_*.sh. Run on its own (as `make e2e` does with every
 # script here) it only defines functions and succeeds.
 
-X11_ROOT=$(cd "$(dirname "$0")/../.." && pwd)
+X11_ROOT=${X11_ROOT:-$(cd "$(dirname "$0")/../.." && pwd)}
 X11_PROGRAM=$X11_ROOT/build/linux/purrlix
 X11_OUT=$X11_ROOT/build/e2e
 # The window's top once the cat stands: the standing line is 48 px above the
