@@ -1,0 +1,325 @@
+#!/bin/sh
+# wine_purrlix.sh - build/windows/purrlix.exe under Wine, in an X server and a
+# window manager of its own, in a fresh Wine prefix.
+#
+# Run 1, the bare desktop: the window appears titled "purrlix", on top, cut to
+# the cat by the colour key (X shape smaller than the square, no magenta on the
+# screen); the cat falls and the window settles on the floor of the work area;
+# Esc ends the program with exit code 0 and a 24-byte tib.dat beside the exe.
+# Run 2, Wine's notepad spread across the screen below the start: the cat lands
+# on notepad's top edge; a right click on the cat opens the menu and QUIT ends
+# the program the same way.
+#
+# Every check is reported; the script fails at the end if any failed. The
+# screenshots stay in build/e2e/. Everything started here is ended by its id.
+set -u
+
+ROOT=$(cd "$(dirname "$0")/../.." && pwd)
+EXE=$ROOT/build/windows/purrlix.exe
+OUT=$ROOT/build/e2e
+SCREEN_W=1280
+SCREEN_H=800
+WINDOW_SIZE=200
+# The window's top once the cat stands: the standing line is 48 px above the
+# ground, and the 64 px cell sits at the bottom of the 200 px window.
+STAND_TO_WINDOW_TOP=184
+NOTEPAD_TOP=420
+
+if [ ! -f "$EXE" ]; then
+    echo "FAIL - $EXE is missing (make windows)"
+    exit 1
+fi
+for tool in Xvfb openbox xdotool xwininfo xprop import od awk; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "FAIL - $tool is not installed (make deps)"
+        exit 1
+    fi
+done
+WINE=$(command -v wine64 || true)
+[ -n "$WINE" ] || WINE=/usr/lib/wine/wine64
+[ -x "$WINE" ] || WINE=$(command -v wine)
+WINESERVER=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+
+mkdir -p "$OUT"
+WORK=$(mktemp -d /tmp/purrlix-wine.XXXXXX)
+export WINEPREFIX="$WORK/prefix" WINEARCH=win64 WINEDEBUG=-all
+# No Mono or Gecko installer dialogs in a fresh prefix.
+export WINEDLLOVERRIDES="mscoree=;mshtml="
+
+XVFB_PID=""
+OPENBOX_PID=""
+APP_PID=""
+NOTEPAD_PID=""
+cleanup() {
+    for p in $APP_PID $NOTEPAD_PID; do kill "$p" 2>/dev/null; done
+    "$WINESERVER" -k 2>/dev/null
+    for p in $OPENBOX_PID $XVFB_PID; do kill "$p" 2>/dev/null; done
+    for p in $APP_PID $NOTEPAD_PID $OPENBOX_PID $XVFB_PID; do wait "$p" 2>/dev/null; done
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+trap 'exit 2' INT TERM
+
+FAILURES=0
+pass() { echo "ok   - $1"; }
+fail() {
+    echo "FAIL - $1"
+    FAILURES=$((FAILURES + 1))
+}
+# check NAME COMMAND...: passes when the command succeeds.
+check() {
+    name=$1
+    shift
+    if "$@"; then pass "$name"; else fail "$name"; fi
+}
+
+# ---- an X server of our own, with a window manager ----
+DISPLAY_NUMBER=""
+n=71
+while [ $n -lt 120 ]; do
+    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
+        DISPLAY_NUMBER=$n
+        break
+    fi
+    n=$((n + 1))
+done
+[ -n "$DISPLAY_NUMBER" ] || { echo "FAIL - no free display number"; exit 1; }
+export DISPLAY=":$DISPLAY_NUMBER"
+# A white root, so the screenshots tell the cat and any magenta from the desktop.
+Xvfb "$DISPLAY" -wr -screen 0 "${SCREEN_W}x${SCREEN_H}x24" -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+XVFB_PID=$!
+
+mkdir -p "$WORK/app"
+cp "$EXE" "$WORK/app/purrlix.exe"
+
+i=0
+while ! xdpyinfo >/dev/null 2>&1 && ! xwininfo -root >/dev/null 2>&1; do
+    i=$((i + 1))
+    [ $i -lt 50 ] || { echo "FAIL - Xvfb did not start"; exit 1; }
+    sleep 0.1
+done
+openbox >"$WORK/openbox.log" 2>&1 &
+OPENBOX_PID=$!
+# The fresh prefix, made on this display: the wineserver it leaves running
+# serves the program next, and a server started without a display would leave
+# every window of the program without a driver.
+"$WINE" wineboot -i >"$WORK/wineboot.log" 2>&1
+
+# ---- helpers ----
+
+# findWindow NAME-REGEX [SECONDS]: the first matching X window's id, or nothing.
+findWindow() {
+    i=0
+    limit=$((${2:-20} * 5))
+    while [ $i -lt $limit ]; do
+        w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+        if [ -n "$w" ]; then
+            echo "$w"
+            return 0
+        fi
+        i=$((i + 1))
+        sleep 0.2
+    done
+    return 1
+}
+
+# geometry WINDOW: sets WX, WY (absolute top-left), WW, WH.
+geometry() {
+    info=$(xwininfo -id "$1" 2>/dev/null)
+    WX=$(echo "$info" | awk '/Absolute upper-left X/ {print $4}')
+    WY=$(echo "$info" | awk '/Absolute upper-left Y/ {print $4}')
+    WW=$(echo "$info" | awk '/Width:/ {print $2}')
+    WH=$(echo "$info" | awk '/Height:/ {print $2}')
+    [ -n "$WY" ]
+}
+
+# settle WINDOW SECONDS: waits until the window's top has not changed for a
+# second; sets SETTLED_Y (empty when it never came to rest).
+settle() {
+    SETTLED_Y=""
+    last=""
+    still=0
+    i=0
+    while [ $i -lt $(($2 * 5)) ]; do
+        geometry "$1" || return 1
+        if [ "$WY" = "$last" ]; then still=$((still + 1)); else still=0; fi
+        last=$WY
+        if [ $still -ge 5 ]; then
+            SETTLED_Y=$WY
+            return 0
+        fi
+        i=$((i + 1))
+        sleep 0.2
+    done
+    return 1
+}
+
+# pixelCounts X Y W H: "magenta non-white grey" pixel counts of that part of
+# the screen. Magenta: anything near the key, (248, 0, 248) included. Grey: the
+# menu's face colour 0x808080 as the 16-bit frame buffer shows it, 0x848284.
+pixelCounts() {
+    import -window root -crop "${3}x${4}+${1}+${2}" -depth 8 rgb:- 2>/dev/null | od -An -v -tu1 -w3 |
+        awk '{ if ($1 >= 200 && $2 <= 80 && $3 >= 200) m++;
+               if (!($1 == 255 && $2 == 255 && $3 == 255)) n++;
+               if ($1 == 132 && $2 == 130 && $3 == 132) g++ }
+             END { print m + 0, n + 0, g + 0 }'
+}
+
+# catPoint WINDOW: a point of the screen where the pointer is over the cat,
+# as absolute "x y"; nothing when none is found. Drawn (non-white) pixels nearest
+# the middle of the cat's cell (the window's bottom 64 rows) are tried in turn:
+# other windows show through the cut-out parts, so each candidate is confirmed
+# by asking the X server which window the pointer is over.
+catPoint() {
+    geometry "$1" || return 1
+    frame=$(xwininfo -id "$1" -tree | awk '/Parent window id/ {print $4}')
+    frame=$(printf '%d' "${frame:-0}")
+    import -window root -crop "${WW}x${WH}+${WX}+${WY}" -depth 8 rgb:- 2>/dev/null | od -An -v -tu1 -w3 |
+        awk -v left="$WX" -v top="$WY" -v width="$WW" -v midY=$((WINDOW_SIZE - 32)) '
+            !($1 == 255 && $2 == 255 && $3 == 255) {
+                x = (NR - 1) % width; y = int((NR - 1) / width)
+                print (x - width / 2) ^ 2 + (y - midY) ^ 2, left + x, top + y }' |
+        sort -n | head -n 60 >"$WORK/candidates"
+    while read -r distance x y; do
+        xdotool mousemove "$x" "$y"
+        sleep 0.05
+        under=$(xdotool getmouselocation --shell | awk -F= '/^WINDOW=/ {print $2}')
+        if [ "$under" = "$frame" ] || [ "$under" = "$1" ]; then
+            echo "$x $y"
+            return 0
+        fi
+    done <"$WORK/candidates"
+    return 1
+}
+
+# waitExit SECONDS: waits for the program to end; sets APP_RC (empty: still running).
+waitExit() {
+    APP_RC=""
+    i=0
+    while kill -0 "$APP_PID" 2>/dev/null && [ $i -lt $(($1 * 5)) ]; do
+        i=$((i + 1))
+        sleep 0.2
+    done
+    if kill -0 "$APP_PID" 2>/dev/null; then
+        kill "$APP_PID" 2>/dev/null
+        wait "$APP_PID" 2>/dev/null
+    else
+        wait "$APP_PID"
+        APP_RC=$?
+    fi
+    APP_PID=""
+}
+
+saveFileBytes() {
+    if [ -f "$WORK/app/tib.dat" ]; then wc -c <"$WORK/app/tib.dat" | tr -d ' '; else echo none; fi
+}
+
+startApp() {
+    rm -f "$WORK/app/tib.dat"
+    (cd "$WORK/app" && exec "$WINE" ./purrlix.exe) >>"$WORK/purrlix.log" 2>&1 &
+    APP_PID=$!
+}
+
+# ---- run 1: the bare desktop, ended by Esc ----
+echo "# run 1: window, colour key, fall to the floor, Esc"
+startApp
+if W=$(findWindow '^purrlix$' 30); then
+    pass "an X window titled \"purrlix\" appears"
+    check "it is kept above other windows" sh -c "xprop -id $W _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE"
+    check "it has no task-bar entry" sh -c "xprop -id $W _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR"
+    geometry "$W"
+    check "it is ${WINDOW_SIZE} x ${WINDOW_SIZE} (${WW} x ${WH})" test "$WW" = $WINDOW_SIZE -a "$WH" = $WINDOW_SIZE
+
+    FLOOR_TOP=$((SCREEN_H - STAND_TO_WINDOW_TOP))
+    settle "$W" 20
+    check "the cat falls and the window settles at top $FLOOR_TOP (settled: ${SETTLED_Y:-never})" \
+        test "${SETTLED_Y:-x}" = "$FLOOR_TOP"
+
+    extents=$(xwininfo -shape -id "$W" | awk '/Window shape extents/ {print $4}')
+    check "its X shape is cut by the colour key (shape extents ${extents:-none})" \
+        test -n "$extents" -a "$extents" != "${WINDOW_SIZE}x${WINDOW_SIZE}+0+0"
+
+    geometry "$W"
+    import -window root "$OUT/wine_floor.png" 2>/dev/null
+    set -- $(pixelCounts "$WX" "$WY" "$WW" "$WH")
+    check "no magenta reaches the screen ($1 pixels)" test "$1" -eq 0
+    check "the cat is drawn ($2 pixels)" test "$2" -gt 0
+
+    xdotool windowactivate --sync "$W" 2>/dev/null
+    xdotool keydown Escape
+    sleep 0.3
+    xdotool keyup Escape
+    waitExit 10
+    check "Esc ends the program with exit code 0 (${APP_RC:-still running})" test "${APP_RC:-x}" = 0
+    bytes=$(saveFileBytes)
+    check "a 24-byte tib.dat is written beside the exe ($bytes)" test "$bytes" = 24
+else
+    fail "an X window titled \"purrlix\" appears"
+    waitExit 0
+fi
+
+# ---- run 2: notepad below the start is ground; right click, QUIT ----
+echo "# run 2: notepad as ground, right click, QUIT"
+"$WINE" notepad >>"$WORK/notepad.log" 2>&1 &
+NOTEPAD_PID=$!
+if N=$(findWindow 'Notepad' 30); then
+    # Across the whole width, so the cat's random start column is always above it.
+    xdotool windowsize --sync "$N" $SCREEN_W 300 2>/dev/null
+    xdotool windowmove --sync "$N" 0 $NOTEPAD_TOP 2>/dev/null
+    sleep 0.5
+    geometry "$N"
+    NOTEPAD_CLIENT_TOP=$WY
+    # GetWindowRect's top is the client top less the frame Wine reckons with,
+    # which is less than 40 px.
+    LOW=$((NOTEPAD_CLIENT_TOP - 40 - STAND_TO_WINDOW_TOP))
+    HIGH=$((NOTEPAD_CLIENT_TOP - STAND_TO_WINDOW_TOP))
+else
+    fail "Wine's notepad opens"
+fi
+
+startApp
+if W=$(findWindow '^purrlix$' 30); then
+    settle "$W" 20
+    if [ -n "${NOTEPAD_CLIENT_TOP:-}" ]; then
+        check "the cat lands on notepad: window top $LOW..$HIGH (settled: ${SETTLED_Y:-never})" \
+            test "${SETTLED_Y:-0}" -ge $LOW -a "${SETTLED_Y:-0}" -le $HIGH
+    fi
+
+    xdotool windowactivate --sync "$W" 2>/dev/null
+    POINT=$(catPoint "$W")
+    if [ -n "$POINT" ]; then
+        # As a person clicks: the program reads the buttons every 30 ms.
+        xdotool mousemove $POINT mousedown 3
+        sleep 0.2
+        xdotool mouseup 3
+        sleep 0.3
+        geometry "$W"
+        import -window root "$OUT/wine_menu.png" 2>/dev/null
+        set -- $(pixelCounts "$WX" "$WY" "$WW" "$WH")
+        check "a right click on the cat opens the menu ($3 menu pixels)" test "$3" -gt 1000
+        # QUIT, the last of five rows: the panel is 100 px wide, centred, its rows
+        # 10 px apart from 78 px down; an item answers 4 to 12 px into its row.
+        xdotool mousemove $((WX + WINDOW_SIZE / 2)) $((WY + 78 + 4 * 10 + 8)) 2>/dev/null
+        sleep 0.2
+        xdotool mousedown 1
+        sleep 0.2
+        xdotool mouseup 1
+        waitExit 10
+        check "QUIT ends the program with exit code 0 (${APP_RC:-still running})" test "${APP_RC:-x}" = 0
+        bytes=$(saveFileBytes)
+        check "a 24-byte tib.dat is written beside the exe ($bytes)" test "$bytes" = 24
+    else
+        fail "the cat is drawn where it can be clicked"
+        waitExit 0
+    fi
+else
+    fail "an X window titled \"purrlix\" appears"
+    waitExit 0
+fi
+
+echo "screenshots: $OUT/wine_floor.png $OUT/wine_menu.png"
+if [ $FAILURES -ne 0 ]; then
+    echo "wine_purrlix: $FAILURES check(s) failed"
+    exit 1
+fi
+echo "wine_purrlix: all passed"
