@@ -45,6 +45,7 @@ import -window root "$X11_OUT/x11-ground.png" 2>/dev/null
 
 # Drag: press on a bright pixel of the cat (at once, before it can walk or bat
 # the cursor away) and carry it to the middle of the screen, clear of the sides.
+x11_wait_still 5
 x11_find_cat "$APP_WINDOW" 136 183
 [ -n "$CAT_X" ]
 check "a pixel of the cat is found on the screen" $?

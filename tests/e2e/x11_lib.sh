@@ -162,3 +162,18 @@ x11_click() {
 x11_save_size() {
     if [ -f "$APP_DIR/tib.dat" ]; then wc -c <"$APP_DIR/tib.dat" | tr -d ' '; else echo 0; fi
 }
+
+# Waits up to SECONDS until the window has stayed in one place for 0.3 s, so
+# that a pixel found on the screen is still the cat when it is pressed.
+x11_wait_still() {
+    i=0
+    still=0
+    last=""
+    while [ $i -lt $(($1 * 10)) ] && [ $still -lt 3 ]; do
+        x11_geometry "$APP_WINDOW"
+        if [ "$WIN_X,$WIN_Y" = "$last" ]; then still=$((still + 1)); else still=0; fi
+        last="$WIN_X,$WIN_Y"
+        sleep 0.1
+        i=$((i + 1))
+    done
+}

@@ -24,6 +24,7 @@ floor=$(x11_work_area_height)
 x11_wait_top 10 $((floor - X11_STAND_TO_WINDOW_TOP))
 check "the cat stands on the floor" $?
 
+x11_wait_still 5
 x11_find_cat "$APP_WINDOW" 136 183
 [ -n "$CAT_X" ]
 check "a pixel of the cat is found on the screen" $?
