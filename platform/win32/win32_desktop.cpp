@@ -14,7 +14,7 @@ void queryWorkArea(Kit* kit, ScreenRect* out) {
     (void)kit;
     RECT area = {0, 0, 0, 0};
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
-    *out = ScreenRect{area.left, area.top, area.right, area.bottom};
+    *out = ScreenRect{(int)area.left, (int)area.top, (int)area.right, (int)area.bottom};
 }
 
 uint32_t windowProcessId(Kit* kit, WindowHandle window) {
@@ -49,7 +49,7 @@ void windowRect(Kit* kit, WindowHandle window, ScreenRect* out) {
     (void)kit;
     RECT rect = {0, 0, 0, 0};
     if (!GetWindowRect(asWindow(window), &rect)) rect = RECT{0, 0, 0, 0};
-    *out = ScreenRect{rect.left, rect.top, rect.right, rect.bottom};
+    *out = ScreenRect{(int)rect.left, (int)rect.top, (int)rect.right, (int)rect.bottom};
 }
 
 WindowHandle nextWindowBelow(Kit* kit, WindowHandle window) {
@@ -61,8 +61,8 @@ void getCursorPos(Kit* kit, int* x, int* y) {
     (void)kit;
     POINT cursor = {0, 0};
     GetCursorPos(&cursor);
-    *x = cursor.x;
-    *y = cursor.y;
+    *x = (int)cursor.x;
+    *y = (int)cursor.y;
 }
 
 void setCursorPos(Kit* kit, int x, int y) {

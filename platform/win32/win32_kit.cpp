@@ -20,6 +20,8 @@
 constexpr UINT MSG_PRESENT = WM_APP + 1;
 // Main thread to window thread: destroy the window and end the thread.
 constexpr UINT MSG_CLOSE = WM_APP + 2;
+// The window thread's second try at rows it found locked.
+constexpr UINT_PTR PRESENT_RETRY_TIMER = 1;
 constexpr const char* WINDOW_CLASS = "purrlixWindow";
 
 struct Kit {
@@ -48,13 +50,19 @@ struct Kit {
 // Widens the changed rows into the copy that WM_PAINT shows and asks for them
 // to be painted. Runs on the window thread.
 static void takeDirtyRows(Kit* kit) {
-    EnterCriticalSection(&kit->lock);
+    // Never wait for the lock here: the program may hold it across a call that
+    // sends this thread a message (ShellExecuteA may broadcast DDE), and both
+    // threads would then wait for ever. Try again shortly instead.
+    if (!TryEnterCriticalSection(&kit->lock)) {
+        SetTimer(kit->window, PRESENT_RETRY_TIMER, USER_TIMER_MINIMUM, nullptr);
+        return;
+    }
     int first = kit->dirtyFirst, last = kit->dirtyLast;
     kit->dirtyFirst = kit->dirtyLast = -1;
     kit->presentPosted = 0;
     for (int y = first; first >= 0 && y <= last; y++) {
-        const uint16_t* from = kit->screen.pixels + (size_t)y * kit->screen.pitch;
-        uint32_t* to = kit->shown + (size_t)y * kit->width;
+        const uint16_t* from = kit->screen.pixels + (size_t)y * (size_t)kit->screen.pitch;
+        uint32_t* to = kit->shown + (size_t)y * (size_t)kit->width;
         for (int x = 0; x < kit->width; x++) to[x] = (uint32_t)widenRgb565(from[x]);
     }
     LeaveCriticalSection(&kit->lock);
@@ -95,6 +103,13 @@ static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPA
     case MSG_PRESENT:
         if (kit) takeDirtyRows(kit);
         return 0;
+    case WM_TIMER:
+        if (kit && wParam == PRESENT_RETRY_TIMER) {
+            KillTimer(window, PRESENT_RETRY_TIMER);
+            takeDirtyRows(kit);
+            return 0;
+        }
+        break;
     case MSG_CLOSE:
         DestroyWindow(window);
         return 0;
@@ -145,10 +160,12 @@ Kit* openWindow(int width, int height, int bpp, int flags) {
     // Always 16 bits, frameless, keyed and on top: the window has no other form.
     (void)bpp;
     (void)flags;
+    if (width <= 0 || height <= 0) ExitProcess(1);
+    size_t pixelCount = (size_t)width * (size_t)height;
     Kit* kit = (Kit*)std::calloc(1, sizeof(Kit));
-    uint16_t* pixels = (uint16_t*)std::calloc((size_t)width * height, sizeof(uint16_t));
-    uint32_t* shown = (uint32_t*)std::malloc((size_t)width * height * sizeof(uint32_t));
-    if (!kit || !pixels || !shown || width <= 0 || height <= 0) ExitProcess(1);
+    uint16_t* pixels = (uint16_t*)std::calloc(pixelCount, sizeof(uint16_t));
+    uint32_t* shown = (uint32_t*)std::malloc(pixelCount * sizeof(uint32_t));
+    if (!kit || !pixels || !shown) ExitProcess(1);
 
     // 1 ms sleeps for the whole run: the frame wait sleeps in 1 ms steps, and at
     // the default 15.6 ms tick frames would come 0.047 s apart instead of 0.03 s.
@@ -166,7 +183,7 @@ Kit* openWindow(int width, int height, int bpp, int flags) {
     kit->screen.screen = kit;
     kit->shown = shown;
     // Until the program's first frame arrives, the window shows nothing at all.
-    for (int i = 0; i < width * height; i++) shown[i] = 0x00FF00FF;
+    for (size_t i = 0; i < pixelCount; i++) shown[i] = 0x00FF00FF;
     kit->dirtyFirst = kit->dirtyLast = -1;
     BITMAPINFOHEADER* header = &kit->shownInfo.bmiHeader;
     header->biSize = sizeof *header;
@@ -255,8 +272,8 @@ void getMouse(Kit* kit, int* x, int* y, int* wheel, int* buttons) {
     RECT rect = {0, 0, 0, 0};
     if (!isForeground(kit) || !GetCursorPos(&cursor) || !GetWindowRect(kit->window, &rect)) return;
     if (cursor.x < rect.left || cursor.x >= rect.right || cursor.y < rect.top || cursor.y >= rect.bottom) return;
-    *x = cursor.x - rect.left;
-    *y = cursor.y - rect.top;
+    *x = (int)(cursor.x - rect.left);
+    *y = (int)(cursor.y - rect.top);
     *wheel = (int)kit->wheel;
     // GetAsyncKeyState reads the physical buttons: with the buttons swapped for a
     // left hand, the logical left button is the physical right one.
