@@ -3,8 +3,8 @@
 # window manager of its own, in a fresh Wine prefix.
 #
 # Run 1, the bare desktop: the window appears titled "purrlix", on top, cut to
-# the cat by the colour key (X shape smaller than the square, no magenta on the
-# screen); the cat falls and the window settles on the floor of the work area;
+# the cat by the colour key (the pointer goes through its corners, no magenta
+# on the screen); the cat falls and the window settles on the floor of the work area;
 # Esc ends the program with exit code 0 and a 24-byte tib.dat beside the exe.
 # Run 2, Wine's notepad spread across the screen below the start: the cat lands
 # on notepad's top edge; a right click on the cat opens the menu and QUIT ends
@@ -165,6 +165,25 @@ pixelCounts() {
              END { print m + 0, n + 0, g + 0 }'
 }
 
+# pointerOver X Y: moves the pointer there and prints the X window it is over
+# (a top-level window or its window manager frame).
+pointerOver() {
+    xdotool mousemove "$1" "$2"
+    sleep 0.05
+    xdotool getmouselocation --shell | awk -F= '/^WINDOW=/ {print $2}'
+}
+
+# frameOf WINDOW: the window manager's frame around it, in decimal.
+frameOf() {
+    frame=$(xwininfo -id "$1" -tree | awk '/Parent window id/ {print $4}')
+    printf '%d' "${frame:-0}"
+}
+
+# ownWindowIsNot WINDOW UNDER: succeeds when UNDER is neither WINDOW nor its frame.
+ownWindowIsNot() {
+    [ "$2" != "$1" ] && [ "$2" != "$(frameOf "$1")" ]
+}
+
 # catPoint WINDOW: a point of the screen where the pointer is over the cat,
 # as absolute "x y"; nothing when none is found. Drawn (non-white) pixels nearest
 # the middle of the cat's cell (the window's bottom 64 rows) are tried in turn:
@@ -172,8 +191,6 @@ pixelCounts() {
 # by asking the X server which window the pointer is over.
 catPoint() {
     geometry "$1" || return 1
-    frame=$(xwininfo -id "$1" -tree | awk '/Parent window id/ {print $4}')
-    frame=$(printf '%d' "${frame:-0}")
     import -window root -crop "${WW}x${WH}+${WX}+${WY}" -depth 8 rgb:- 2>/dev/null | od -An -v -tu1 -w3 |
         awk -v left="$WX" -v top="$WY" -v width="$WW" -v midY=$((WINDOW_SIZE - 32)) '
             !($1 == 255 && $2 == 255 && $3 == 255) {
@@ -181,10 +198,7 @@ catPoint() {
                 print (x - width / 2) ^ 2 + (y - midY) ^ 2, left + x, top + y }' |
         sort -n | head -n 60 >"$WORK/candidates"
     while read -r distance x y; do
-        xdotool mousemove "$x" "$y"
-        sleep 0.05
-        under=$(xdotool getmouselocation --shell | awk -F= '/^WINDOW=/ {print $2}')
-        if [ "$under" = "$frame" ] || [ "$under" = "$1" ]; then
+        if ! ownWindowIsNot "$1" "$(pointerOver "$x" "$y")"; then
             echo "$x $y"
             return 0
         fi
@@ -235,9 +249,13 @@ if W=$(findWindow '^purrlix$' 30); then
     check "the cat falls and the window settles at top $FLOOR_TOP (settled: ${SETTLED_Y:-never})" \
         test "${SETTLED_Y:-x}" = "$FLOOR_TOP"
 
-    extents=$(xwininfo -shape -id "$W" | awk '/Window shape extents/ {print $4}')
-    check "its X shape is cut by the colour key (shape extents ${extents:-none})" \
-        test -n "$extents" -a "$extents" != "${WINDOW_SIZE}x${WINDOW_SIZE}+0+0"
+    # The window's top corners are always mask: with the X shape cut by the
+    # colour key, the pointer there is over whatever lies below.
+    geometry "$W"
+    under=$(pointerOver $((WX + 3)) $((WY + 3)))
+    check "its X shape is cut by the colour key (top-left corner: window $under)" ownWindowIsNot "$W" "$under"
+    under=$(pointerOver $((WX + WW - 4)) $((WY + 3)))
+    check "... top-right corner too (window $under)" ownWindowIsNot "$W" "$under"
 
     geometry "$W"
     import -window root "$OUT/wine_floor.png" 2>/dev/null
@@ -285,33 +303,37 @@ if W=$(findWindow '^purrlix$' 30); then
             test "${SETTLED_Y:-0}" -ge $LOW -a "${SETTLED_Y:-0}" -le $HIGH
     fi
 
-    xdotool windowactivate --sync "$W" 2>/dev/null
-    POINT=$(catPoint "$W")
-    if [ -n "$POINT" ]; then
+    # The cat may walk or play between the look and the press: a press that
+    # missed it is tried again, up to three times.
+    MENU_PIXELS=0
+    attempt=0
+    while [ $attempt -lt 3 ] && [ "$MENU_PIXELS" -le 1000 ]; do
+        attempt=$((attempt + 1))
+        xdotool windowactivate --sync "$W" 2>/dev/null
+        POINT=$(catPoint "$W") || continue
         # As a person clicks: the program reads the buttons every 30 ms.
         xdotool mousemove $POINT mousedown 3
         sleep 0.2
         xdotool mouseup 3
         sleep 0.3
         geometry "$W"
-        import -window root "$OUT/wine_menu.png" 2>/dev/null
         set -- $(pixelCounts "$WX" "$WY" "$WW" "$WH")
-        check "a right click on the cat opens the menu ($3 menu pixels)" test "$3" -gt 1000
-        # QUIT, the last of five rows: the panel is 100 px wide, centred, its rows
-        # 10 px apart from 78 px down; an item answers 4 to 12 px into its row.
-        xdotool mousemove $((WX + WINDOW_SIZE / 2)) $((WY + 78 + 4 * 10 + 8)) 2>/dev/null
-        sleep 0.2
-        xdotool mousedown 1
-        sleep 0.2
-        xdotool mouseup 1
-        waitExit 10
-        check "QUIT ends the program with exit code 0 (${APP_RC:-still running})" test "${APP_RC:-x}" = 0
-        bytes=$(saveFileBytes)
-        check "a 24-byte tib.dat is written beside the exe ($bytes)" test "$bytes" = 24
-    else
-        fail "the cat is drawn where it can be clicked"
-        waitExit 0
-    fi
+        MENU_PIXELS=$3
+    done
+    import -window root "$OUT/wine_menu.png" 2>/dev/null
+    check "a right click on the cat opens the menu ($MENU_PIXELS menu pixels, press $attempt)" \
+        test "$MENU_PIXELS" -gt 1000
+    # QUIT, the last of five rows: the panel is 100 px wide, centred, its rows
+    # 10 px apart from 78 px down; an item answers 4 to 12 px into its row.
+    xdotool mousemove $((WX + WINDOW_SIZE / 2)) $((WY + 78 + 4 * 10 + 8)) 2>/dev/null
+    sleep 0.2
+    xdotool mousedown 1
+    sleep 0.2
+    xdotool mouseup 1
+    waitExit 10
+    check "QUIT ends the program with exit code 0 (${APP_RC:-still running})" test "${APP_RC:-x}" = 0
+    bytes=$(saveFileBytes)
+    check "a 24-byte tib.dat is written beside the exe ($bytes)" test "$bytes" = 24
 else
     fail "an X window titled \"purrlix\" appears"
     waitExit 0
