@@ -138,7 +138,9 @@ TEST(Sheets, RealArtworkKeepsItsRulesInEveryColouring) {
                     uint16_t a = s0->pixels[(top + k) * 256 + left + 63 - j];
                     uint16_t b = s1->pixels[(top + k) * 256 + left + j];
                     ASSERT_EQ(a, b) << "cell " << cell;
-                    if (cell >= 26) ASSERT_EQ(a, 0xF81F) << "empty cell " << cell;
+                    if (cell >= 26) {
+                        ASSERT_EQ(a, 0xF81F) << "empty cell " << cell;
+                    }
                     pink += a == 0xFACB;
                 }
         }

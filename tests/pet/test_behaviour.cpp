@@ -55,10 +55,18 @@ TEST(Behaviour, PlayTestsTable) {
         EXPECT_EQ(app->cat.state, c.expState) << c.name;
         EXPECT_EQ(drawsTaken(), c.expDraws) << c.name;
         EXPECT_EQ(scriptedKit()->soundsPlayed, c.expSounds) << c.name;
-        if (c.expState == SwatUp) EXPECT_EQ(app->cat.sequence, 13) << c.name;
-        if (c.expState == SwatSide) EXPECT_EQ(app->cat.sequence, 14) << c.name;
-        if (c.expState == Meowing) EXPECT_EQ(app->cat.sequence, 10) << c.name;
-        if (c.expState != Idle) EXPECT_EQ(app->cat.stateTicks, 0) << c.name;
+        if (c.expState == SwatUp) {
+            EXPECT_EQ(app->cat.sequence, 13) << c.name;
+        }
+        if (c.expState == SwatSide) {
+            EXPECT_EQ(app->cat.sequence, 14) << c.name;
+        }
+        if (c.expState == Meowing) {
+            EXPECT_EQ(app->cat.sequence, 10) << c.name;
+        }
+        if (c.expState != Idle) {
+            EXPECT_EQ(app->cat.stateTicks, 0) << c.name;
+        }
         shutDown(app);
     }
 }
@@ -144,7 +152,9 @@ TEST(Behaviour, AFullMealFrom4000Takes400GroundedFrames) {
             frames++;
             EXPECT_EQ(app->food.frame, 4 - cat->hunger / 1000);
             if (stages.empty() || stages.back() != app->food.frame) stages.push_back(app->food.frame);
-            if (cat->state == Eating) EXPECT_GT(cat->hunger, 0);
+            if (cat->state == Eating) {
+                EXPECT_GT(cat->hunger, 0);
+            }
         }
         EXPECT_EQ(frames, 400);
         EXPECT_EQ(cat->hunger, 0);

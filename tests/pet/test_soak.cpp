@@ -213,7 +213,9 @@ TEST(Soak, ADayOfSimulatedTimeKeepsTheInvariants) {
                 (unsigned long long)soak.windowChanges);
     // A day of play must have reached every state, or the soak proved little.
     for (int s = 0; s < 12; s++)
-        if (s != 3 && hours >= 24) EXPECT_GT(stateFrames[s], 0u) << "never in state " << s;
+        if (s != 3 && hours >= 24) {
+            EXPECT_GT(stateFrames[s], 0u) << "never in state " << s;
+        }
     shutDown(app);
 }
 

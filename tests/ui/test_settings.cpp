@@ -27,6 +27,10 @@ int squareY(int top, int j) { return top + j + 1; }
 // the panel opened through the menu and every button let go.
 App* openPanel(void (*prepare)(Kit*) = nullptr) {
     App* app = startScripted(prepare);
+    // The desktop cursor rests beyond the work area's right edge, where the cat
+    // does not follow it: the preview then stays where the checks look for it.
+    scriptedKit()->cursorX = 5000;
+    scriptedKit()->cursorY = 400;
     if (!prepare) {
         app->appearance = Appearance{START_BODY, START_EYE, 0};
         recolourSheets(app->kit, &app->cat, &app->appearance);
