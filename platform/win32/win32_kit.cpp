@@ -30,6 +30,7 @@ struct Kit {
     HANDLE ready;  // set by the window thread once the window exists (or failed)
     int width, height;
     int windowX, windowY;  // last place asked of moveWindow
+    int moved;             // 1 once moveWindow has placed the window
 
     // ---- shared, under lock ----
     CRITICAL_SECTION lock;
@@ -60,14 +61,29 @@ static void takeDirtyRows(Kit* kit) {
     int first = kit->dirtyFirst, last = kit->dirtyLast;
     kit->dirtyFirst = kit->dirtyLast = -1;
     kit->presentPosted = 0;
+    // Most frames redraw the cat exactly as it was: paint only rows that really
+    // differ, since every paint of a colour-keyed window costs the system a new
+    // window shape.
+    int changedFirst = -1, changedLast = -1;
     for (int y = first; first >= 0 && y <= last; y++) {
         const uint16_t* from = kit->screen.pixels + (size_t)y * (size_t)kit->screen.pitch;
         uint32_t* to = kit->shown + (size_t)y * (size_t)kit->width;
-        for (int x = 0; x < kit->width; x++) to[x] = (uint32_t)widenRgb565(from[x]);
+        int changed = 0;
+        for (int x = 0; x < kit->width; x++) {
+            uint32_t colour = (uint32_t)widenRgb565(from[x]);
+            if (to[x] != colour) {
+                to[x] = colour;
+                changed = 1;
+            }
+        }
+        if (changed) {
+            if (changedFirst < 0) changedFirst = y;
+            changedLast = y;
+        }
     }
     LeaveCriticalSection(&kit->lock);
-    if (first < 0) return;
-    RECT rows = {0, first, kit->width, last + 1};
+    if (changedFirst < 0) return;
+    RECT rows = {0, changedFirst, kit->width, changedLast + 1};
     InvalidateRect(kit->window, &rows, FALSE);
 }
 
@@ -256,8 +272,14 @@ void unlockScreen(Kit* kit, int firstRow, int lastRow) {
 void moveWindow(Kit* kit, int x, int y) {
     // The last place asked, not GetWindowRect: an asynchronous move may still be
     // on its way when the next one keeps a coordinate.
-    if (x != KEEP_COORDINATE) kit->windowX = x;
-    if (y != KEEP_COORDINATE) kit->windowY = y;
+    if (x == KEEP_COORDINATE) x = kit->windowX;
+    if (y == KEEP_COORDINATE) y = kit->windowY;
+    // Every frame asks; a cat standing still should cost nothing. The first
+    // move is always made: the window manager may have placed the window itself.
+    if (kit->moved && x == kit->windowX && y == kit->windowY) return;
+    kit->moved = 1;
+    kit->windowX = x;
+    kit->windowY = y;
     SetWindowPos(kit->window, nullptr, kit->windowX, kit->windowY, 0, 0,
                  SWP_ASYNCWINDOWPOS | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
