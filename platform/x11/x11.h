@@ -10,6 +10,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <pthread.h>
+#include <xcb/xcb.h>
 #include <atomic>
 #include <cstdint>
 #include "platform/desktop.h"
@@ -20,6 +21,27 @@
 constexpr int X11_STACK_CAPACITY = 4096;
 // Rectangles of the window's shape: at most one per run of opaque pixels.
 constexpr int X11_SHAPE_RECT_CAPACITY = 200 * 100;
+
+// Bytes of a title fetched with the survey's snapshot; longer asks go to the server.
+constexpr int X11_TITLE_FETCH = 32;
+
+// What the survey asks of one window, fetched for the whole stack at once.
+// The properties (process, title, states, frame extents) rarely change: they
+// are kept from one survey to the next and fetched again only when the window
+// reports a change of one of them, or is destroyed.
+struct X11WindowFacts {
+    Window window;
+    int propertiesKnown;  // 0: fetch them with the next snapshot
+    uint32_t processId;
+    int titleLength;  // -1: neither _NET_WM_NAME nor WM_NAME as 8-bit text
+    char title[X11_TITLE_FETCH];
+    int maximised;
+    int haveExtents;
+    uint32_t extents[4];  // left, right, top, bottom
+    int visible;
+    int rectKnown;    // 0: ask the server (no frame extents published)
+    ScreenRect rect;
+};
 
 struct X11Atoms {
     Atom wmProtocols, wmDeleteWindow, wmState;
@@ -72,6 +94,16 @@ struct Kit {
     RandomState random;
     Window stack[X11_STACK_CAPACITY];  // below the own window, top-most first
     int stackCount;
+    int stackCursor;            // where nextWindowBelow last answered: the walk asks in order
+    // The survey's own connection (xcb): every question about every window of
+    // the stack is sent at once and the answers read together, one wait per
+    // survey instead of nine per window. Null when it could not be opened.
+    xcb_connection_t* surveyConnection;
+    int surveyTried;
+    int factsValid;             // facts[current][i] belong to stack[i]
+    int current;                // which of the two fact lists is this survey's; the other is the last one's
+    int lastCount;              // windows in the last survey's list
+    X11WindowFacts facts[2][X11_STACK_CAPACITY];
 };
 
 // Interns every atom of X11Atoms in one round trip.

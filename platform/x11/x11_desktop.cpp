@@ -94,13 +94,200 @@ static void snapshotStack(Kit* kit) {
     if (kids) XFree(kids);
 }
 
+// The answers to one window's questions, in flight.
+struct FactRequests {
+    int askedProperties;
+    xcb_get_property_cookie_t pid, netName, name, state, extents;
+    xcb_get_window_attributes_cookie_t attributes;
+    xcb_get_geometry_cookie_t geometry;
+    xcb_translate_coordinates_cookie_t origin;
+};
+
+static FactRequests requests[X11_STACK_CAPACITY];
+// How far a window may have moved in the stacking order and still be found
+// among the last survey's facts; further moves only cost a fetch.
+constexpr int FACT_SEARCH_REACH = 32;
+
+static xcb_get_property_cookie_t askProperty(xcb_connection_t* c, Window w, Atom property, Atom type, uint32_t words) {
+    return xcb_get_property(c, 0, (xcb_window_t)w, (xcb_atom_t)property, (xcb_atom_t)type, 0, words);
+}
+
+// 32-bit items of a property reply of the given type; 0 when absent or of another type.
+static int replyLongs(xcb_get_property_reply_t* r, Atom type, uint32_t* out, int capacity) {
+    if (!r || r->format != 32 || r->type != (xcb_atom_t)type) return 0;
+    int n = xcb_get_property_value_length(r) / 4;
+    if (n > capacity) n = capacity;
+    std::memcpy(out, xcb_get_property_value(r), (size_t)n * 4);
+    return n;
+}
+
+// 8-bit text of a property reply into facts; false when it is not there.
+static bool replyText(xcb_get_property_reply_t* r, X11WindowFacts* f) {
+    if (!r || r->format != 8 || r->type == XCB_NONE) return false;
+    int n = xcb_get_property_value_length(r);
+    if (n > X11_TITLE_FETCH) n = X11_TITLE_FETCH;
+    std::memcpy(f->title, xcb_get_property_value(r), (size_t)n);
+    f->titleLength = n;
+    return true;
+}
+
+static xcb_get_property_reply_t* propertyReply(xcb_connection_t* c, xcb_get_property_cookie_t cookie) {
+    xcb_generic_error_t* error = nullptr;
+    xcb_get_property_reply_t* r = xcb_get_property_reply(c, cookie, &error);
+    std::free(error);
+    return r;
+}
+
+// The windows' reports since the last survey: a changed property the survey
+// reads, or a destroyed window (whose id may come back on a new one), forgets
+// the kept properties of that window.
+static void readWindowReports(Kit* kit) {
+    xcb_connection_t* c = kit->surveyConnection;
+    const X11Atoms& a = kit->atoms;
+    X11WindowFacts* last = kit->facts[kit->current];
+    while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
+        Window w = 0;
+        int type = e->response_type & 0x7F;
+        if (type == XCB_PROPERTY_NOTIFY) {
+            xcb_property_notify_event_t* p = (xcb_property_notify_event_t*)e;
+            Atom atom = p->atom;
+            if (atom == a.netWmPid || atom == a.netWmName || atom == XA_WM_NAME || atom == a.netWmState ||
+                atom == a.netFrameExtents)
+                w = p->window;
+        } else if (type == XCB_DESTROY_NOTIFY) {
+            w = ((xcb_destroy_notify_event_t*)e)->window;
+        }
+        // Errors (type 0) come from windows that vanished before we watched them.
+        std::free(e);
+        if (!w) continue;
+        for (int i = 0; i < kit->lastCount; i++)
+            if (last[i].window == w) last[i].propertiesKnown = 0;
+    }
+}
+
+// The last survey's facts of `window`, looked for near where it stood then.
+static const X11WindowFacts* lastFactsOf(Kit* kit, Window window, int at) {
+    const X11WindowFacts* last = kit->facts[kit->current ^ 1];
+    for (int d = 0; d <= FACT_SEARCH_REACH; d++) {
+        if (at + d < kit->lastCount && last[at + d].window == window) return &last[at + d];
+        if (d && at - d >= 0 && at - d < kit->lastCount && last[at - d].window == window) return &last[at - d];
+    }
+    return nullptr;
+}
+
+// Sends every question about every window of the stack, then reads the
+// answers: what windowProcessId, windowTitle, isWindowVisible,
+// isWindowMaximised and windowRect would each have asked on their own.
+static void fetchFacts(Kit* kit) {
+    kit->factsValid = 0;
+    if (!kit->surveyTried) {
+        kit->surveyTried = 1;
+        xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+        if (c && !xcb_connection_has_error(c)) kit->surveyConnection = c;
+        else if (c) xcb_disconnect(c);
+    }
+    xcb_connection_t* c = kit->surveyConnection;
+    if (!c || xcb_connection_has_error(c)) return;
+    readWindowReports(kit);
+    kit->current ^= 1;
+    X11WindowFacts* facts = kit->facts[kit->current];
+    const X11Atoms& a = kit->atoms;
+    for (int i = 0; i < kit->stackCount; i++) {
+        Window w = kit->stack[i];
+        FactRequests& q = requests[i];
+        const X11WindowFacts* kept = lastFactsOf(kit, w, i);
+        q.askedProperties = !kept || !kept->propertiesKnown;
+        if (q.askedProperties) {
+            // Watch the window before reading: a change after this is reported.
+            const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+            xcb_change_window_attributes(c, (xcb_window_t)w, XCB_CW_EVENT_MASK, &mask);
+            q.pid = askProperty(c, w, a.netWmPid, XA_CARDINAL, 1);
+            q.netName = askProperty(c, w, a.netWmName, XCB_GET_PROPERTY_TYPE_ANY, X11_TITLE_FETCH / 4);
+            q.name = askProperty(c, w, XA_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, X11_TITLE_FETCH / 4);
+            q.state = askProperty(c, w, a.netWmState, XA_ATOM, 32);
+            q.extents = askProperty(c, w, a.netFrameExtents, XA_CARDINAL, 4);
+        } else {
+            facts[i] = *kept;
+        }
+        q.attributes = xcb_get_window_attributes(c, (xcb_window_t)w);
+        q.geometry = xcb_get_geometry(c, (xcb_drawable_t)w);
+        q.origin = xcb_translate_coordinates(c, (xcb_window_t)w, (xcb_window_t)kit->root, 0, 0);
+    }
+    xcb_flush(c);
+    // A window that vanished answers each question with an error: read as
+    // nothing there, as the one-at-a-time calls do.
+    for (int i = 0; i < kit->stackCount; i++) {
+        FactRequests& q = requests[i];
+        X11WindowFacts* f = &facts[i];
+        if (q.askedProperties) {
+            f->window = kit->stack[i];
+            xcb_get_property_reply_t* pid = propertyReply(c, q.pid);
+            xcb_get_property_reply_t* netName = propertyReply(c, q.netName);
+            xcb_get_property_reply_t* name = propertyReply(c, q.name);
+            xcb_get_property_reply_t* state = propertyReply(c, q.state);
+            xcb_get_property_reply_t* extents = propertyReply(c, q.extents);
+            // Kept only when the window was there to answer.
+            f->propertiesKnown = pid != nullptr;
+            uint32_t value = 0;
+            f->processId = replyLongs(pid, XA_CARDINAL, &value, 1) == 1 ? value : 0;
+            f->titleLength = -1;
+            if (!replyText(netName, f)) replyText(name, f);
+            uint32_t states[32];
+            int n = replyLongs(state, XA_ATOM, states, 32);
+            int vert = 0, horz = 0, full = 0;
+            for (int k = 0; k < n; k++) {
+                vert |= states[k] == (uint32_t)a.netWmStateMaximizedVert;
+                horz |= states[k] == (uint32_t)a.netWmStateMaximizedHorz;
+                full |= states[k] == (uint32_t)a.netWmStateFullscreen;
+            }
+            f->maximised = (vert && horz) || full;
+            f->haveExtents = replyLongs(extents, XA_CARDINAL, f->extents, 4) == 4;
+            std::free(pid);
+            std::free(netName);
+            std::free(name);
+            std::free(state);
+            std::free(extents);
+        }
+        xcb_generic_error_t* error = nullptr;
+        xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(c, q.attributes, &error);
+        std::free(error);
+        error = nullptr;
+        f->visible = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        std::free(attributes);
+        xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(c, q.geometry, &error);
+        std::free(error);
+        error = nullptr;
+        xcb_translate_coordinates_reply_t* origin = xcb_translate_coordinates_reply(c, q.origin, &error);
+        std::free(error);
+        f->rect = ScreenRect{0, 0, 0, 0};
+        f->rectKnown = 1;
+        if (!geometry || !origin) {
+            // Vanished: the zero rectangle, as windowRect gives, and nothing kept.
+            f->propertiesKnown = 0;
+        } else if (!f->haveExtents) {
+            // The frame window is then the outer rectangle: windowRect walks to it.
+            f->rectKnown = 0;
+        } else {
+            int x = origin->dst_x, y = origin->dst_y, b = geometry->border_width;
+            const uint32_t* e = f->extents;
+            f->rect = ScreenRect{x - b - (int)e[0], y - b - (int)e[2], x + geometry->width + b + (int)e[1],
+                                 y + geometry->height + b + (int)e[3]};
+        }
+        std::free(geometry);
+        std::free(origin);
+    }
+    kit->lastCount = kit->stackCount;
+    kit->factsValid = 1;
+}
+
 WindowHandle nextWindowBelow(Kit* kit, WindowHandle window) {
-    static int cursor = 0;  // where the last answer was: the walk asks in order
     if ((Window)window == kit->window) {
         snapshotStack(kit);
-        cursor = 0;
+        fetchFacts(kit);
+        kit->stackCursor = 0;
         return kit->stackCount ? (WindowHandle)kit->stack[0] : 0;
     }
+    int& cursor = kit->stackCursor;
     if (cursor < kit->stackCount && kit->stack[cursor] != (Window)window) {
         cursor = 0;
         while (cursor < kit->stackCount && kit->stack[cursor] != (Window)window) cursor++;
@@ -110,9 +297,17 @@ WindowHandle nextWindowBelow(Kit* kit, WindowHandle window) {
     return (WindowHandle)kit->stack[cursor];
 }
 
+// The facts of the latest snapshot for `window`, or null: then ask the server.
+static const X11WindowFacts* factsOf(Kit* kit, WindowHandle window) {
+    int i = kit->stackCursor;
+    if (!kit->factsValid || i >= kit->stackCount || kit->stack[i] != (Window)window) return nullptr;
+    return &kit->facts[kit->current][i];
+}
+
 // ---- one window ----
 
 uint32_t windowProcessId(Kit* kit, WindowHandle window) {
+    if (const X11WindowFacts* f = factsOf(kit, window)) return f->processId;
     long pid = 0;
     if (x11ReadLongs(kit->display, (Window)window, kit->atoms.netWmPid, XA_CARDINAL, &pid, 1) != 1) return 0;
     return (uint32_t)pid;
@@ -141,12 +336,21 @@ static int readText(Kit* kit, Window window, Atom property, char* buffer, int li
 int windowTitle(Kit* kit, WindowHandle window, char* buffer, int limit) {
     if (limit <= 0) return 0;
     buffer[0] = 0;
+    const X11WindowFacts* f = factsOf(kit, window);
+    if (f && limit - 1 <= X11_TITLE_FETCH) {
+        int n = f->titleLength < limit - 1 ? f->titleLength : limit - 1;
+        if (n < 0) return 0;
+        std::memcpy(buffer, f->title, (size_t)n);
+        buffer[n] = 0;
+        return n;
+    }
     int n = readText(kit, (Window)window, kit->atoms.netWmName, buffer, limit);
     if (n < 0) n = readText(kit, (Window)window, XA_WM_NAME, buffer, limit);
     return n < 0 ? 0 : n;
 }
 
 int isWindowVisible(Kit* kit, WindowHandle window) {
+    if (const X11WindowFacts* f = factsOf(kit, window)) return f->visible;
     XWindowAttributes a;
     unsigned before = x11ErrorCount();
     if (!XGetWindowAttributes(kit->display, (Window)window, &a) || x11ErrorCount() != before) return 0;
@@ -154,6 +358,7 @@ int isWindowVisible(Kit* kit, WindowHandle window) {
 }
 
 int isWindowMaximised(Kit* kit, WindowHandle window) {
+    if (const X11WindowFacts* f = factsOf(kit, window)) return f->maximised;
     long states[32];
     int n = x11ReadLongs(kit->display, (Window)window, kit->atoms.netWmState, XA_ATOM, states, 32);
     int vert = 0, horz = 0, full = 0;
@@ -167,6 +372,11 @@ int isWindowMaximised(Kit* kit, WindowHandle window) {
 }
 
 void windowRect(Kit* kit, WindowHandle window, ScreenRect* out) {
+    const X11WindowFacts* f = factsOf(kit, window);
+    if (f && f->rectKnown) {
+        *out = f->rect;
+        return;
+    }
     *out = ScreenRect{0, 0, 0, 0};
     Display* d = kit->display;
     Window w = (Window)window, rootReturn, child;

@@ -358,6 +358,7 @@ void closeWindow(Kit* kit) {
     XDestroyWindow(kit->kitDisplay, kit->window);
     XCloseDisplay(kit->kitDisplay);
     XCloseDisplay(kit->display);
+    if (kit->surveyConnection) xcb_disconnect(kit->surveyConnection);
     close(kit->wakeFd);
     // The kit's memory goes with the process, which ends right after this.
 }

@@ -1,6 +1,12 @@
 // x11_sound.cpp - the meow through ALSA: a sound thread, started with the first
 // meow, plays the WAVE bytes while the program goes on.
 #include <alsa/asoundlib.h>
+#include <dirent.h>
+#include <dlfcn.h>
+#include <unistd.h>
+#include <cstdio>
+#include <cstdlib>
+#include <malloc.h>
 #include <pthread.h>
 #include <cstdint>
 #include <cstring>
@@ -26,6 +32,23 @@ struct SoundPlayer {
     const uint8_t* wave;
     size_t size;
 };
+
+// ALSA is loaded with the first meow, not linked: its code and its parsed
+// configuration would otherwise be a fifth of the program's resident memory for
+// a sound that plays once in a while, or never where there is no device.
+struct AlsaCalls {
+    void* library;
+    decltype(&snd_pcm_open) pcmOpen;
+    decltype(&snd_pcm_set_params) pcmSetParams;
+    decltype(&snd_pcm_writei) pcmWritei;
+    decltype(&snd_pcm_recover) pcmRecover;
+    decltype(&snd_pcm_drain) pcmDrain;
+    decltype(&snd_pcm_close) pcmClose;
+    decltype(&snd_config_update_free_global) configFree;
+    decltype(&snd_lib_error_set_handler) setErrorHandler;
+};
+
+static AlsaCalls alsa;
 
 static SoundPlayer player = {PTHREAD_MUTEX_INITIALIZER, PTHREAD_COND_INITIALIZER, 0, 0, 0, nullptr, 0};
 
@@ -61,35 +84,92 @@ static bool parseWave(const uint8_t* b, size_t size, WaveFormat* out) {
 // ALSA reports to stderr by default; a missing device must not print every meow.
 static void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
 
+// Whether ALSA's default device could reach anything: a sound card's playback
+// node, a sound server's socket, or a configuration of the user's or the
+// system's that may route elsewhere. Without any of them, opening the device
+// only parses ALSA's configuration - most of a megabyte, for nothing.
+static bool soundMayExist() {
+    bool found = false;
+    if (DIR* dir = opendir("/dev/snd")) {
+        while (dirent* e = readdir(dir)) {
+            size_t n = std::strlen(e->d_name);
+            if (std::strncmp(e->d_name, "pcmC", 4) == 0 && n > 0 && e->d_name[n - 1] == 'p') found = true;
+        }
+        closedir(dir);
+    }
+    if (found || std::getenv("PULSE_SERVER") || std::getenv("ALSA_CONFIG_PATH")) return true;
+    char path[512];
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const char* home = std::getenv("HOME");
+    if (runtime && runtime[0]) {
+        std::snprintf(path, sizeof path, "%s/pulse/native", runtime);
+        if (access(path, F_OK) == 0) return true;
+        std::snprintf(path, sizeof path, "%s/pipewire-0", runtime);
+        if (access(path, F_OK) == 0) return true;
+    }
+    if (home && home[0]) {
+        std::snprintf(path, sizeof path, "%s/.asoundrc", home);
+        if (access(path, F_OK) == 0) return true;
+    }
+    return access("/etc/asound.conf", F_OK) == 0;
+}
+
+// True when every call was found; the library stays loaded from then on.
+static bool loadAlsa() {
+    if (alsa.library) return true;
+    if (!soundMayExist()) return false;
+    void* lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) return false;
+    alsa.pcmOpen = (decltype(alsa.pcmOpen))dlsym(lib, "snd_pcm_open");
+    alsa.pcmSetParams = (decltype(alsa.pcmSetParams))dlsym(lib, "snd_pcm_set_params");
+    alsa.pcmWritei = (decltype(alsa.pcmWritei))dlsym(lib, "snd_pcm_writei");
+    alsa.pcmRecover = (decltype(alsa.pcmRecover))dlsym(lib, "snd_pcm_recover");
+    alsa.pcmDrain = (decltype(alsa.pcmDrain))dlsym(lib, "snd_pcm_drain");
+    alsa.pcmClose = (decltype(alsa.pcmClose))dlsym(lib, "snd_pcm_close");
+    alsa.configFree = (decltype(alsa.configFree))dlsym(lib, "snd_config_update_free_global");
+    alsa.setErrorHandler = (decltype(alsa.setErrorHandler))dlsym(lib, "snd_lib_error_set_handler");
+    if (!alsa.pcmOpen || !alsa.pcmSetParams || !alsa.pcmWritei || !alsa.pcmRecover || !alsa.pcmDrain ||
+        !alsa.pcmClose || !alsa.configFree || !alsa.setErrorHandler) {
+        dlclose(lib);
+        return false;
+    }
+    alsa.library = lib;
+    alsa.setErrorHandler(quietAlsa);
+    return true;
+}
+
 static void playOnce(const WaveFormat* f) {
     snd_pcm_t* pcm = nullptr;
-    if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, 0) < 0) {
+    if (alsa.pcmOpen(&pcm, "default", SND_PCM_STREAM_PLAYBACK, 0) < 0) {
         player.noDevice = 1;
-        // The parsed configuration is sizeable and will not be needed again.
-        snd_config_update_free_global();
+        // Silent from now on: the parsed configuration and the library itself
+        // go back, and so do the freed heap pages.
+        alsa.configFree();
+        dlclose(alsa.library);
+        alsa.library = nullptr;
+        malloc_trim(0);
         return;
     }
     snd_pcm_format_t format = f->bits == 8 ? SND_PCM_FORMAT_U8 : SND_PCM_FORMAT_S16_LE;
-    if (snd_pcm_set_params(pcm, format, SND_PCM_ACCESS_RW_INTERLEAVED, (unsigned)f->channels, f->rate, 1,
+    if (alsa.pcmSetParams(pcm, format, SND_PCM_ACCESS_RW_INTERLEAVED, (unsigned)f->channels, f->rate, 1,
                            SOUND_LATENCY_US) == 0) {
         size_t frameBytes = (size_t)f->channels * (size_t)f->bits / 8;
         snd_pcm_uframes_t frames = f->bytes / frameBytes;
         const uint8_t* at = f->samples;
         while (frames > 0) {
-            snd_pcm_sframes_t written = snd_pcm_writei(pcm, at, frames);
-            if (written < 0) written = snd_pcm_recover(pcm, (int)written, 1) < 0 ? -1 : 0;
+            snd_pcm_sframes_t written = alsa.pcmWritei(pcm, at, frames);
+            if (written < 0) written = alsa.pcmRecover(pcm, (int)written, 1) < 0 ? -1 : 0;
             if (written < 0) break;
             frames -= (snd_pcm_uframes_t)written;
             at += (size_t)written * frameBytes;
         }
-        snd_pcm_drain(pcm);
+        alsa.pcmDrain(pcm);
     }
-    snd_pcm_close(pcm);
-    snd_config_update_free_global();
+    alsa.pcmClose(pcm);
+    alsa.configFree();
 }
 
 static void* soundThread(void*) {
-    snd_lib_error_set_handler(quietAlsa);
     pthread_mutex_lock(&player.lock);
     for (;;) {
         while (player.pending == 0) pthread_cond_wait(&player.wake, &player.lock);
@@ -97,6 +177,13 @@ static void* soundThread(void*) {
         WaveFormat f{};
         bool ok = !player.noDevice && parseWave(player.wave, player.size, &f);
         pthread_mutex_unlock(&player.lock);
+        if (ok && !loadAlsa()) {
+            // No device to reach, or no ALSA library: silent from now on.
+            ok = false;
+            pthread_mutex_lock(&player.lock);
+            player.noDevice = 1;
+            pthread_mutex_unlock(&player.lock);
+        }
         if (ok) playOnce(&f);
         pthread_mutex_lock(&player.lock);
     }
