@@ -49,8 +49,11 @@ for target in $TARGETS; do
         merged="$BUILD/merged/$target"
         rm -rf "$merged" && mkdir -p "$merged"
         for f in "$corpus"/seed-* "$corpus"/finding-*; do [ -f "$f" ] && cp "$f" "$merged/"; done
-        "$BUILD/$target" -merge=1 $extra "$merged" "$corpus" "$work" >"$BUILD/$target.merge.log" 2>&1 &&
-            { rm -f "$corpus"/*; cp "$merged"/* "$corpus/"; }
+        if "$BUILD/$target" -merge=1 $extra "$merged" "$corpus" "$work" >"$BUILD/$target.merge.log" 2>&1 &&
+            [ -n "$(ls "$merged")" ]; then
+            rm -f "$corpus"/*
+            cp "$merged"/* "$corpus/"
+        fi
     fi
     line="$target: ${execs:-?} executions in $SECONDS_EACH s, ${cov:-no coverage line}, corpus $(ls "$corpus" | wc -l) files, exit $status"
     echo "$line"
