@@ -98,6 +98,14 @@ void drawLine(Image* target, int x1, int y1, int x2, int y2, uint32_t colour, in
     endDraw(target, maxInt(top, 0), minInt(bottom, target->height - 1));
 }
 
+// One row of a transparent copy between two different images.
+static void copyRowKeyed(uint16_t* __restrict to, const uint16_t* __restrict from, int64_t w) {
+    for (int64_t col = 0; col < w; col++) {
+        uint16_t p = from[col];
+        to[col] = p != MASK_COLOUR_565 ? p : to[col];
+    }
+}
+
 void putImage(Image* target, int x, int y, const Image* source, int sx, int sy, int sw1, int sh1) {
     if (!writable(target) || !source || source->width <= 0) return;
     int64_t w = (int64_t)sw1 + 1, h = (int64_t)sh1 + 1;
@@ -118,6 +126,12 @@ void putImage(Image* target, int x, int y, const Image* source, int sx, int sy, 
     for (int64_t row = 0; row < h; row++) {
         const uint16_t* from = source->pixels + (size_t)(srcY + row) * source->pitch + srcX;
         uint16_t* to = target->pixels + (size_t)(dstY + row) * target->pitch + dstX;
+        if (source != target) {
+            // Every frame puts a 64 x 64 cell: written as a select of whole rows,
+            // which the compiler turns into eight pixels a step.
+            copyRowKeyed(to, from, w);
+            continue;
+        }
         for (int64_t col = 0; col < w; col++) {
             uint16_t p = from[col];
             if (p != MASK_COLOUR_565) to[col] = p;
