@@ -5,26 +5,15 @@
 #include <vector>
 #include "gfx/compose.h"
 #include "gfx/sheets.h"
+#include "tests/support/artwork.h"
 #include "tests/support/run.h"
 
 namespace {
 
-std::vector<uint8_t> solidArt(int w, int h, uint16_t colour) {
-    std::vector<uint8_t> b(32 + (size_t)w * h * 2);
-    uint32_t fields[5] = {7, 2, (uint32_t)w, (uint32_t)h, (uint32_t)w * 2};
-    for (int i = 0; i < 5; i++)
-        for (int k = 0; k < 4; k++) b[i * 4 + k] = (uint8_t)(fields[i] >> (8 * k));
-    for (int i = 0; i < w * h; i++) {
-        b[32 + 2 * i] = (uint8_t)colour;
-        b[33 + 2 * i] = (uint8_t)(colour >> 8);
-    }
-    return b;
-}
-
-// every cat picture a solid block of a colour recolouring keeps, every food cell solid 0x1234: what is
+// Every cat picture a solid block of a colour recolouring keeps, every food cell solid 0x1234: what is
 // drawn where can then be read straight off the frame buffer.
-std::vector<uint8_t> catArt = solidArt(128, 256, 0x5555);
-std::vector<uint8_t> foodArt = solidArt(64, 64, 0x1234);
+std::vector<uint8_t> catArt = artworkBytes(128, 256, 0x5555);
+std::vector<uint8_t> foodArt = artworkBytes(64, 64, 0x1234);
 int workAreaRight = 1280;
 
 App* start() {

@@ -6,37 +6,20 @@
 #include "gfx/sheets.h"
 #include "platform/embedded_assets.h"
 #include "platform/scripted/scripted.h"
+#include "tests/support/artwork.h"
 
 namespace {
-
-// Artwork in the resource layout: 32-byte header, little-endian RGB565 rows.
-std::vector<uint8_t> artwork(int w, int h, uint16_t fill) {
-    std::vector<uint8_t> b(32 + (size_t)w * h * 2);
-    uint32_t fields[5] = {7, 2, (uint32_t)w, (uint32_t)h, (uint32_t)w * 2};
-    for (int i = 0; i < 5; i++)
-        for (int k = 0; k < 4; k++) b[i * 4 + k] = (uint8_t)(fields[i] >> (8 * k));
-    for (int i = 0; i < w * h; i++) {
-        b[32 + 2 * i] = (uint8_t)fill;
-        b[33 + 2 * i] = (uint8_t)(fill >> 8);
-    }
-    return b;
-}
-void put(std::vector<uint8_t>& b, int w, int x, int y, uint16_t v) {
-    size_t at = 32 + ((size_t)y * w + x) * 2;
-    b[at] = (uint8_t)v;
-    b[at + 1] = (uint8_t)(v >> 8);
-}
 
 // The key colours, each painted once in picture 0 at (i, 5), plus an
 // asymmetric row in picture 9 so the mirror has something to show.
 const uint16_t KEYS[] = {0x0000, 0x001F, 0x07E0, 0xF800, 0xFFE0, 0xFFFF, 0xFACB, 0x1234};
 
 struct Fixture {
-    std::vector<uint8_t> art = artwork(128, 256, 0xF81F);
+    std::vector<uint8_t> art = artworkBytes(128, 256, 0xF81F);
     Actor cat{};
     Fixture() {
-        for (int i = 0; i < 8; i++) put(art, 128, i, 5, KEYS[i]);
-        for (int x = 0; x < 10; x++) put(art, 128, 32 + x, 64 + 3, x < 5 ? 0xF800 : 0x0000);  // picture 9
+        for (int i = 0; i < 8; i++) putArtworkPixel(art, 128, i, 5, KEYS[i]);
+        for (int x = 0; x < 10; x++) putArtworkPixel(art, 128, 32 + x, 64 + 3, x < 5 ? 0xF800 : 0x0000);  // picture 9
         scriptedReset();
         Kit* kit = scriptedKit();
         kit->resourceOverride[0] = art.data();
@@ -167,9 +150,9 @@ TEST(Sheets, MissingSheetsAreReportedAndTheBuildGoesOn) {
 }
 
 TEST(Sheets, FoodSheetIsTheArtworkDoubled) {
-    std::vector<uint8_t> art = artwork(64, 64, 0xF81F);
-    put(art, 64, 2, 9, 0x1234);
-    put(art, 64, 63, 63, 0xABCD);
+    std::vector<uint8_t> art = artworkBytes(64, 64, 0xF81F);
+    putArtworkPixel(art, 64, 2, 9, 0x1234);
+    putArtworkPixel(art, 64, 63, 63, 0xABCD);
     scriptedReset();
     scriptedKit()->resourceOverride[2] = art.data();
     scriptedKit()->resourceOverrideSize[2] = art.size();
