@@ -6,14 +6,20 @@
 #   frames   the period between the window's move events as a second X client
 #            (xev) sees them while the cat walks: median and 99th percentile
 #   survey   CPU with 100 client windows open below the cat, against idle
-# CPU comes from utime + stime in /proc/PID/stat, memory from VmHWM.
-# Prints a table; measures, never fails on a figure.
+# CPU is the time on a core of every thread (/proc/PID/task/*/schedstat, in
+# ns; finer than the 10 ms ticks of /proc/PID/stat), memory is VmHWM.
+# Prints a table; with PURRLIX_MEASURE_OUT set, also writes the figures there
+# as name=value lines (bench/report.sh reads them). Measures, never fails on a
+# figure. Under `make bench` it is run by bench/report.sh, not on its own.
 set -u
+if [ -n "${MAKELEVEL:-}" ] && [ -z "${PURRLIX_MEASURE_OUT:-}" ]; then
+    echo "x11_measure: run by bench/report.sh under make bench"
+    exit 0
+fi
 X11_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 . "$X11_ROOT/tests/e2e/x11_lib.sh"
 ONEKO=$(command -v oneko || echo /usr/games/oneko)
 SECONDS_EACH=${PURRLIX_MEASURE_SECONDS:-30}
-HZ=$(getconf CLK_TCK)
 
 cleanup_all() {
     for p in $ONEKO_PID $PATH_PID $XEV_PID; do kill "$p" 2>/dev/null; done
@@ -25,10 +31,11 @@ PATH_PID=""
 XEV_PID=""
 trap cleanup_all EXIT
 
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null || echo 0; }
+# ns on a core, all threads of the process
+cpu_ticks() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f", s + 0 }'; }
 peak_kib() { awk '/VmHWM/ {print $2}' "/proc/$1/status" 2>/dev/null || echo 0; }
-# percent of one core: ticks over seconds
-percent() { awk -v t="$1" -v s="$2" -v hz="$HZ" 'BEGIN {printf "%.2f", 100 * t / hz / s}'; }
+# percent of one core: ns over seconds
+percent() { awk -v t="$1" -v s="$2" 'BEGIN {printf "%.3f", 100 * t / 1e9 / s}'; }
 
 # Moves the pointer along the floor, left and right, for the length of a phase.
 cursor_path() {
@@ -100,6 +107,7 @@ many_app=$(percent $((a1 - a0)) "$SECONDS_EACH")
 many_mem=$(peak_kib "$APP_PID")
 # ticks run every third frame: about 11 surveys a second
 survey_us=$(awk -v m="$many_app" -v i="$idle_app" 'BEGIN {printf "%.0f", (m - i) / 100 * 1e6 / 11.1}')
+oneko_version=$(dpkg-query -W -f '${Version}' oneko 2>/dev/null || echo unknown)
 
 echo
 printf '%-34s %12s %12s\n' "" "purrlix" "oneko"
@@ -113,3 +121,25 @@ printf '%-34s %9s ms\n' "frame period, 99th percentile" "$2"
 printf '%-34s %11s%%   (%s clients)\n' "CPU with 100 windows, $SECONDS_EACH s" "$many_app" "$clients"
 printf '%-34s %9s µs\n' "survey cost (each, over idle)" "$survey_us"
 printf '%-34s %8s KiB\n' "peak RSS with 100 windows" "$many_mem"
+if [ -n "${PURRLIX_MEASURE_OUT:-}" ]; then
+    set -- $frames
+    cat >"$PURRLIX_MEASURE_OUT" <<EOF
+seconds=$SECONDS_EACH
+idle_app=$idle_app
+idle_oneko=$idle_oneko
+walk_app=$walk_app
+walk_oneko=$walk_oneko
+idle_app_mem=$idle_app_mem
+idle_oneko_mem=$idle_oneko_mem
+walk_app_mem=$walk_app_mem
+walk_oneko_mem=$walk_oneko_mem
+frame_median=$1
+frame_p99=$2
+frame_moves=$3
+many_app=$many_app
+clients=$clients
+survey_us=$survey_us
+many_mem=$many_mem
+oneko_version=$oneko_version
+EOF
+fi
