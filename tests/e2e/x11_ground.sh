@@ -6,7 +6,7 @@
 # window settles with its top at the xterm's outer top - 184. A left-button
 # drag carries the cat under the cursor; the release throws it on in the
 # direction of the last movement, and it lands again. The screenshot of the cat
-# on its xterm is kept as build/e2e/x11-ground.png. Killing the X server ends
+# on its xterm is kept as build/e2e/x11-ground.png, with a close-up beside it. Killing the X server ends
 # the program within two seconds.
 set -u
 . "$(dirname "$0")/x11_lib.sh"
@@ -19,8 +19,9 @@ if ! command -v xterm >/dev/null 2>&1; then
     echo "FAIL - xterm is not installed (make deps)"
     exit 1
 fi
-# Wide enough that wherever the cat starts it is above the xterm.
-xterm -geometry 210x20+0+$XTERM_TOP -bg '#30507a' -fg white -T ground -e sh -c 'echo "ground"; sleep 600' 2>/dev/null &
+# Wider than the screen, so that wherever the cat starts (x up to the work area's
+# width, probe column 32 px further right) it is above the xterm.
+xterm -geometry 240x20+0+$XTERM_TOP -bg '#30507a' -fg white -T ground -e sh -c 'echo "ground"; sleep 600' 2>/dev/null &
 EXTRA_PIDS=$!
 i=0
 GROUND=""
@@ -29,6 +30,10 @@ while [ -z "$GROUND" ] && [ $i -lt 100 ]; do
     GROUND=$(xdotool search --pid "$EXTRA_PIDS" 2>/dev/null | head -n 1)
     i=$((i + 1))
 done
+# The ginger tabby with white socks of the README's screenshot: body 0xFFE08A3C,
+# eyes 0xFF40C040, socks 1, no ticks, not hungry, fully awake (little-endian).
+X11_SEED_SAVE=$X11_WORK/ginger.dat
+printf '\074\212\340\377\100\300\100\377\001\000\000\000\000\000\000\000\000\000\000\000\270\013\000\000' >"$X11_SEED_SAVE"
 x11_start_app
 [ -n "$APP_WINDOW" ] && [ -n "$GROUND" ]
 check "the program's window and the xterm appear" $?
@@ -42,6 +47,12 @@ expected=$((outer_top - X11_STAND_TO_WINDOW_TOP))
 x11_wait_top 10 "$expected"
 check "the cat lands on the xterm: window top $expected (at ${WIN_Y})" $?
 import -window root "$X11_OUT/x11-ground.png" 2>/dev/null
+# And a close-up of the cat on its window, the picture the README shows.
+x11_geometry "$APP_WINDOW"
+crop_x=$((WIN_X - 220))
+[ $crop_x -lt 0 ] && crop_x=0
+[ $crop_x -gt 640 ] && crop_x=640
+convert "$X11_OUT/x11-ground.png" -crop "640x260+${crop_x}+$((WIN_Y + 40))" +repage "$X11_OUT/x11-ground-closeup.png" 2>/dev/null
 
 # Drag: press on a bright pixel of the cat (at once, before it can walk or bat
 # the cursor away) and carry it to the middle of the screen, clear of the sides.

@@ -73,11 +73,14 @@ x11_start_desktop() {
 }
 
 # Starts a copy of the program in a fresh folder (its save lands there) and
-# waits for its window: APP_DIR, APP_PID, APP_WINDOW.
+# waits for its window: APP_DIR, APP_PID, APP_WINDOW. With X11_SEED_SAVE set, that
+# file is the save it starts from.
 x11_start_app() {
     APP_DIR=$X11_WORK/app
     mkdir -p "$APP_DIR"
     cp "$X11_PROGRAM" "$APP_DIR/purrlix"
+    # A test may hand the cat a save file of its own (X11_SEED_SAVE) to start from.
+    if [ -n "${X11_SEED_SAVE:-}" ]; then cp "$X11_SEED_SAVE" "$APP_DIR/tib.dat"; fi
     (cd "$APP_DIR" && exec ./purrlix 2>"$APP_DIR/stderr.txt") &
     APP_PID=$!
     APP_WINDOW=""
