@@ -100,10 +100,23 @@ struct Kit {
     // survey instead of nine per window. Null when it could not be opened.
     xcb_connection_t* surveyConnection;
     int surveyTried;
+    // The pointer and the keys, asked on the same connection: Esc's test at
+    // the end of a frame sends the next frame's pointer question with it, and
+    // getMouse's answer, which holds the root position too, serves the
+    // frame's getCursorPos - one wait a frame instead of three.
+    int pointerAsked;
+    xcb_query_pointer_cookie_t pointerCookie;
+    int rootKnown;              // rootX, rootY were read by this frame's getMouse
+    int rootX, rootY;
+    int cursorWarped;           // setCursorPos since: ask on the main connection
     int factsValid;             // facts[current][i] belong to stack[i]
     int current;                // which of the two fact lists is this survey's; the other is the last one's
     int lastCount;              // windows in the last survey's list
     X11WindowFacts facts[2][X11_STACK_CAPACITY];
+    // The own window's, fetched with each survey's batch for the next survey,
+    // which asks about its own window first, before the snapshot.
+    X11WindowFacts ownFacts;
+    int ownFactsValid;
 };
 
 // Interns every atom of X11Atoms in one round trip.
@@ -118,6 +131,12 @@ unsigned x11ErrorCount();
 int x11ReadLongs(Display* display, Window window, Atom property, Atom type, long* out, int capacity);
 // Sets _NET_WM_ICON from the cat art; nothing when the art is missing.
 void x11SetIcon(Kit* kit);
+// The main thread's xcb connection for the survey, the pointer and the keys,
+// opened at the first use; null when the server cannot be reached this way.
+xcb_connection_t* x11QueryConnection(Kit* kit);
+// Reads what watched windows reported (changed properties, destruction); from
+// the socket too when readSocket, else only what has already arrived.
+void x11ReadWindowReports(Kit* kit, int readSocket);
 // Reaps started helpers (xdg-open) without blocking; from the kit thread.
 void x11ReapChildren();
 // Plays a RIFF WAVE (PCM 8 or 16 bit) on the default ALSA device from a sound

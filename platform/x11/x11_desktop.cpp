@@ -103,7 +103,8 @@ struct FactRequests {
     xcb_translate_coordinates_cookie_t origin;
 };
 
-static FactRequests requests[X11_STACK_CAPACITY];
+// One more for the own window, after the stack's.
+static FactRequests requests[X11_STACK_CAPACITY + 1];
 // How far a window may have moved in the stacking order and still be found
 // among the last survey's facts; further moves only cost a fetch.
 constexpr int FACT_SEARCH_REACH = 32;
@@ -138,14 +139,26 @@ static xcb_get_property_reply_t* propertyReply(xcb_connection_t* c, xcb_get_prop
     return r;
 }
 
+xcb_connection_t* x11QueryConnection(Kit* kit) {
+    if (!kit->surveyTried) {
+        kit->surveyTried = 1;
+        xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+        if (c && !xcb_connection_has_error(c)) kit->surveyConnection = c;
+        else if (c) xcb_disconnect(c);
+    }
+    xcb_connection_t* c = kit->surveyConnection;
+    return c && !xcb_connection_has_error(c) ? c : nullptr;
+}
+
 // The windows' reports since the last survey: a changed property the survey
 // reads, or a destroyed window (whose id may come back on a new one), forgets
 // the kept properties of that window.
-static void readWindowReports(Kit* kit) {
+void x11ReadWindowReports(Kit* kit, int readSocket) {
     xcb_connection_t* c = kit->surveyConnection;
+    if (!c) return;
     const X11Atoms& a = kit->atoms;
     X11WindowFacts* last = kit->facts[kit->current];
-    while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
+    while (xcb_generic_event_t* e = readSocket ? xcb_poll_for_event(c) : xcb_poll_for_queued_event(c)) {
         Window w = 0;
         int type = e->response_type & 0x7F;
         if (type == XCB_PROPERTY_NOTIFY) {
@@ -160,6 +173,7 @@ static void readWindowReports(Kit* kit) {
         // Errors (type 0) come from windows that vanished before we watched them.
         std::free(e);
         if (!w) continue;
+        if (w == kit->ownFacts.window) kit->ownFacts.propertiesKnown = 0;
         for (int i = 0; i < kit->lastCount; i++)
             if (last[i].window == w) last[i].propertiesKnown = 0;
     }
@@ -180,22 +194,19 @@ static const X11WindowFacts* lastFactsOf(Kit* kit, Window window, int at) {
 // isWindowMaximised and windowRect would each have asked on their own.
 static void fetchFacts(Kit* kit) {
     kit->factsValid = 0;
-    if (!kit->surveyTried) {
-        kit->surveyTried = 1;
-        xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-        if (c && !xcb_connection_has_error(c)) kit->surveyConnection = c;
-        else if (c) xcb_disconnect(c);
-    }
-    xcb_connection_t* c = kit->surveyConnection;
-    if (!c || xcb_connection_has_error(c)) return;
-    readWindowReports(kit);
+    xcb_connection_t* c = x11QueryConnection(kit);
+    if (!c) return;
+    x11ReadWindowReports(kit, 1);
     kit->current ^= 1;
     X11WindowFacts* facts = kit->facts[kit->current];
     const X11Atoms& a = kit->atoms;
-    for (int i = 0; i < kit->stackCount; i++) {
-        Window w = kit->stack[i];
+    // The own window rides along as one more, its facts kept apart.
+    X11WindowFacts* own = &kit->ownFacts;
+    for (int i = 0; i <= kit->stackCount; i++) {
+        bool isOwn = i == kit->stackCount;
+        Window w = isOwn ? kit->window : kit->stack[i];
         FactRequests& q = requests[i];
-        const X11WindowFacts* kept = lastFactsOf(kit, w, i);
+        const X11WindowFacts* kept = isOwn ? (kit->ownFactsValid ? own : nullptr) : lastFactsOf(kit, w, i);
         q.askedProperties = !kept || !kept->propertiesKnown;
         if (q.askedProperties) {
             // Watch the window before reading: a change after this is reported.
@@ -206,7 +217,7 @@ static void fetchFacts(Kit* kit) {
             q.name = askProperty(c, w, XA_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, X11_TITLE_FETCH / 4);
             q.state = askProperty(c, w, a.netWmState, XA_ATOM, 32);
             q.extents = askProperty(c, w, a.netFrameExtents, XA_CARDINAL, 4);
-        } else {
+        } else if (!isOwn) {
             facts[i] = *kept;
         }
         q.attributes = xcb_get_window_attributes(c, (xcb_window_t)w);
@@ -216,11 +227,12 @@ static void fetchFacts(Kit* kit) {
     xcb_flush(c);
     // A window that vanished answers each question with an error: read as
     // nothing there, as the one-at-a-time calls do.
-    for (int i = 0; i < kit->stackCount; i++) {
+    for (int i = 0; i <= kit->stackCount; i++) {
         FactRequests& q = requests[i];
-        X11WindowFacts* f = &facts[i];
+        bool isOwn = i == kit->stackCount;
+        X11WindowFacts* f = isOwn ? own : &facts[i];
         if (q.askedProperties) {
-            f->window = kit->stack[i];
+            f->window = isOwn ? kit->window : kit->stack[i];
             xcb_get_property_reply_t* pid = propertyReply(c, q.pid);
             xcb_get_property_reply_t* netName = propertyReply(c, q.netName);
             xcb_get_property_reply_t* name = propertyReply(c, q.name);
@@ -278,6 +290,7 @@ static void fetchFacts(Kit* kit) {
     }
     kit->lastCount = kit->stackCount;
     kit->factsValid = 1;
+    kit->ownFactsValid = 1;
 }
 
 WindowHandle nextWindowBelow(Kit* kit, WindowHandle window) {
@@ -299,6 +312,8 @@ WindowHandle nextWindowBelow(Kit* kit, WindowHandle window) {
 
 // The facts of the latest snapshot for `window`, or null: then ask the server.
 static const X11WindowFacts* factsOf(Kit* kit, WindowHandle window) {
+    if ((Window)window == kit->window)
+        return kit->ownFactsValid && kit->ownFacts.propertiesKnown ? &kit->ownFacts : nullptr;
     int i = kit->stackCursor;
     if (!kit->factsValid || i >= kit->stackCount || kit->stack[i] != (Window)window) return nullptr;
     return &kit->facts[kit->current][i];
@@ -405,6 +420,26 @@ void windowRect(Kit* kit, WindowHandle window, ScreenRect* out) {
 // ---- the pointer ----
 
 void getCursorPos(Kit* kit, int* x, int* y) {
+    // getMouse read the pointer a moment ago, on this frame: the same answer.
+    int known = kit->rootKnown;
+    kit->rootKnown = 0;
+    if (known && !kit->cursorWarped) {
+        *x = kit->rootX;
+        *y = kit->rootY;
+        return;
+    }
+    xcb_connection_t* c = x11QueryConnection(kit);
+    if (c && !kit->cursorWarped) {
+        xcb_generic_error_t* error = nullptr;
+        xcb_query_pointer_reply_t* r = xcb_query_pointer_reply(c, xcb_query_pointer(c, (xcb_window_t)kit->root), &error);
+        std::free(error);
+        *x = r ? r->root_x : 0;
+        *y = r ? r->root_y : 0;
+        std::free(r);
+        return;
+    }
+    // On the connection that moved the cursor, so that the move is seen.
+    kit->cursorWarped = 0;
     Window rootReturn, child;
     int wx, wy;
     unsigned mask;
@@ -413,6 +448,8 @@ void getCursorPos(Kit* kit, int* x, int* y) {
 }
 
 void setCursorPos(Kit* kit, int x, int y) {
+    kit->cursorWarped = 1;
+    kit->rootKnown = 0;
     XWarpPointer(kit->display, None, kit->root, 0, 0, 0, 0, x, y);
     XFlush(kit->display);
 }

@@ -412,14 +412,50 @@ void moveWindow(Kit* kit, int x, int y) {
 
 static bool isActive(Kit* kit) { return kit->focused.load() || kit->netActive.load(); }
 
+// Drops an asked pointer answer nobody will read.
+static void forgetPointer(Kit* kit) {
+    if (!kit->pointerAsked) return;
+    kit->pointerAsked = 0;
+    xcb_discard_reply(kit->surveyConnection, kit->pointerCookie.sequence);
+}
+
 void getMouse(Kit* kit, int* x, int* y, int* wheel, int* buttons) {
     *x = *y = *wheel = *buttons = -1;
     kit->frameBegun = 1;
-    if (!isActive(kit)) return;
-    Window rootReturn, child;
-    int rx, ry, wx, wy;
+    kit->rootKnown = 0;
+    xcb_connection_t* c = x11QueryConnection(kit);
+    // Reports of watched windows arrive with the answers; keep the queue short
+    // while no survey runs (menu, settings).
+    x11ReadWindowReports(kit, 0);
+    if (!isActive(kit)) {
+        if (c) forgetPointer(kit);
+        return;
+    }
+    int wx, wy, rx, ry;
     unsigned mask;
-    if (!XQueryPointer(kit->display, kit->window, &rootReturn, &child, &rx, &ry, &wx, &wy, &mask)) return;
+    if (c) {
+        xcb_query_pointer_cookie_t cookie =
+            kit->pointerAsked ? kit->pointerCookie : xcb_query_pointer(c, (xcb_window_t)kit->window);
+        kit->pointerAsked = 0;
+        xcb_generic_error_t* error = nullptr;
+        xcb_query_pointer_reply_t* r = xcb_query_pointer_reply(c, cookie, &error);
+        std::free(error);
+        if (!r) return;
+        rx = r->root_x;
+        ry = r->root_y;
+        wx = r->win_x;
+        wy = r->win_y;
+        mask = r->mask;
+        bool sameScreen = r->same_screen;
+        std::free(r);
+        kit->rootX = rx;
+        kit->rootY = ry;
+        kit->rootKnown = 1;
+        if (!sameScreen) return;
+    } else {
+        Window rootReturn, child;
+        if (!XQueryPointer(kit->display, kit->window, &rootReturn, &child, &rx, &ry, &wx, &wy, &mask)) return;
+    }
     if (wx < 0 || wy < 0 || wx >= kit->screen.width || wy >= kit->screen.height) return;
     *x = wx;
     *y = wy;
@@ -430,9 +466,25 @@ void getMouse(Kit* kit, int* x, int* y, int* wheel, int* buttons) {
 int isKeyDown(Kit* kit, int scanCode) {
     // Only Esc has a meaning for the program.
     if (scanCode != QUIT_SCAN_CODE || !kit->escapeKey || !isActive(kit)) return 0;
-    char keys[32];
-    XQueryKeymap(kit->display, keys);
-    return (keys[kit->escapeKey >> 3] >> (kit->escapeKey & 7)) & 1;
+    xcb_connection_t* c = x11QueryConnection(kit);
+    if (!c) {
+        char keys[32];
+        XQueryKeymap(kit->display, keys);
+        return (keys[kit->escapeKey >> 3] >> (kit->escapeKey & 7)) & 1;
+    }
+    // The next frame's getMouse follows at once: its question goes out now,
+    // and both answers come back together.
+    forgetPointer(kit);
+    xcb_query_keymap_cookie_t keymap = xcb_query_keymap(c);
+    kit->pointerCookie = xcb_query_pointer(c, (xcb_window_t)kit->window);
+    kit->pointerAsked = 1;
+    xcb_generic_error_t* error = nullptr;
+    xcb_query_keymap_reply_t* r = xcb_query_keymap_reply(c, keymap, &error);
+    std::free(error);
+    if (!r) return 0;
+    int down = (r->keys[kit->escapeKey >> 3] >> (kit->escapeKey & 7)) & 1;
+    std::free(r);
+    return down;
 }
 
 double readClock(Kit* kit) {
