@@ -78,7 +78,10 @@ struct Kit {
     XImage* image;              // `shown` at the display's depth
     GC gc;
     XRectangle* shapeRects;
-    int exposed;                // the whole window must be put again
+    int exposed;                // part of the window must be put again:
+    int exposeLeft, exposeTop;  // ... the union of the exposed rectangles,
+    int exposeRight, exposeBottom;  // exclusive right and bottom
+    int imageCurrent;           // the XImage holds every row of `shown`
     int aboveHonoured;          // the window manager keeps us above
     double lastRaise;           // s, to give up fighting another always-on-top window
 

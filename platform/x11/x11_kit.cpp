@@ -22,6 +22,9 @@ constexpr int KIT_POLL_MS = 200;
 // s between two raises when the window manager does not keep the window above,
 // so that two always-on-top windows cannot fight at full speed.
 constexpr double RAISE_INTERVAL = 0.5;
+// What the kit thread hears about its own window; visibility is added while the
+// window manager does not keep the window above.
+constexpr long WINDOW_EVENTS = ExposureMask | FocusChangeMask | PropertyChangeMask;
 // Bytes of stack for the kit thread, which keeps its frames shallow.
 constexpr size_t KIT_STACK_BYTES = 256 * 1024;
 // s past the predicted end of a frame's wait at which its first sleep ends.
@@ -137,13 +140,27 @@ static void present(Kit* kit) {
     }
     pthread_mutex_unlock(&kit->lock);
 
-    if (kit->exposed) {
-        kit->exposed = 0;
-        changedFirst = 0;
-        changedLast = h - 1;
+    // The XImage mirrors `shown` row for row, so an exposure only puts again
+    // what the server lost; nothing is converted for it. (Some servers expose
+    // part of a shaped window at every move.)
+    if (!kit->imageCurrent) {
         convertRows(kit, 0, h - 1);
+        kit->imageCurrent = 1;
     } else if (changedLast >= 0) {
         convertRows(kit, changedFirst, changedLast);
+    }
+    bool put = changedLast >= 0;
+    if (kit->exposed) {
+        kit->exposed = 0;
+        int left = kit->exposeLeft < 0 ? 0 : kit->exposeLeft;
+        int top = kit->exposeTop < 0 ? 0 : kit->exposeTop;
+        int right = kit->exposeRight > w ? w : kit->exposeRight;
+        int bottom = kit->exposeBottom > h ? h : kit->exposeBottom;
+        if (left < right && top < bottom) {
+            XPutImage(kit->kitDisplay, kit->window, kit->gc, kit->image, left, top, left, top, (unsigned)(right - left),
+                      (unsigned)(bottom - top));
+            put = true;
+        }
     }
     if (changedLast >= 0)
         XPutImage(kit->kitDisplay, kit->window, kit->gc, kit->image, 0, changedFirst, 0, changedFirst, (unsigned)w,
@@ -155,7 +172,7 @@ static void present(Kit* kit) {
         XShapeCombineRectangles(kit->kitDisplay, kit->window, ShapeInput, 0, 0, kit->shapeRects, n, ShapeSet, YXBanded);
         kit->shapeUpdates.fetch_add(1);
     }
-    if (changedLast >= 0 || maskChanged) XFlush(kit->kitDisplay);
+    if (put || maskChanged) XFlush(kit->kitDisplay);
 }
 
 static void readActiveWindow(Kit* kit) {
@@ -169,14 +186,35 @@ static void readOwnState(Kit* kit) {
     int n = x11ReadLongs(kit->kitDisplay, kit->window, kit->atoms.netWmState, XA_ATOM, atoms, 16);
     int above = 0;
     for (int i = 0; i < n; i++) above |= (Atom)atoms[i] == kit->atoms.netWmStateAbove;
+    // Visibility reports are only needed to raise the window by hand. While the
+    // window manager keeps it above they only cost wake-ups: every move of the
+    // window brings a pair of them.
+    if (above != kit->aboveHonoured) {
+        long mask = WINDOW_EVENTS | (above ? 0 : VisibilityChangeMask);
+        XSelectInput(kit->kitDisplay, kit->window, mask);
+    }
     kit->aboveHonoured = above;
 }
 
 static void serveEvent(Kit* kit, XEvent* e) {
     switch (e->type) {
-    case Expose:
-        if (e->xexpose.count == 0) kit->exposed = 1;
+    case Expose: {
+        int left = e->xexpose.x, top = e->xexpose.y;
+        int right = left + e->xexpose.width, bottom = top + e->xexpose.height;
+        if (!kit->exposed) {
+            kit->exposeLeft = left;
+            kit->exposeTop = top;
+            kit->exposeRight = right;
+            kit->exposeBottom = bottom;
+            kit->exposed = 1;
+        } else {
+            if (left < kit->exposeLeft) kit->exposeLeft = left;
+            if (top < kit->exposeTop) kit->exposeTop = top;
+            if (right > kit->exposeRight) kit->exposeRight = right;
+            if (bottom > kit->exposeBottom) kit->exposeBottom = bottom;
+        }
         break;
+    }
     case FocusIn:
         if (e->xfocus.detail != NotifyPointer) kit->focused.store(1);
         break;
@@ -315,7 +353,7 @@ Kit* openWindow(int width, int height, int bpp, int flags) {
     XSetWindowAttributes attrs{};
     attrs.background_pixmap = None;
     attrs.border_pixel = 0;
-    attrs.event_mask = ExposureMask | FocusChangeMask | VisibilityChangeMask | PropertyChangeMask;
+    attrs.event_mask = WINDOW_EVENTS | VisibilityChangeMask;
     kit->window = XCreateWindow(d, kit->root, 0, 0, (unsigned)width, (unsigned)height, 0, depth, InputOutput, visual,
                                 CWBackPixmap | CWBorderPixel | CWEventMask, &attrs);
     XSelectInput(d, kit->root, PropertyChangeMask);
