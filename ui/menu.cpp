@@ -96,12 +96,14 @@ int contextMenuFrame(App* app) {
         uint32_t colour = (i == MENU_FEED_ITEM && app->cat.hunger < HUNGRY) ? MENU_GREYED : MENU_LABEL;
         drawText(screen, textX, r + MENU_LABEL_DROP, label, colour);
     }
+    // The actions run with the screen unlocked: opening the web site hands over
+    // to the desktop, which must never wait on our frame buffer.
+    unlockScreen(app->kit, g.top - 1, g.top + g.height + 1);
 
     if ((app->buttons & 1) && app->buttons >= 0 && app->clickLatch == 0 && hoveredItem >= 0) {
         // QUIT leaves the panel on screen: the program ends before any erase.
         if (hoveredItem == MENU_QUIT_ITEM) {
             app->menuMode = 0;
-            unlockScreen(app->kit, g.top - 1, g.top + g.height + 1);
             return 1;
         }
         performItem(app, hoveredItem);
@@ -117,6 +119,5 @@ int contextMenuFrame(App* app) {
     if (app->menuMode == 0)
         drawLine(screen, g.left - 1, g.top - 1, g.left + g.width + 1, g.top + g.height + 1, MASK_COLOUR,
                  DRAW_FILLED_BOX);
-    unlockScreen(app->kit, g.top - 1, g.top + g.height + 1);
     return 0;
 }
