@@ -39,31 +39,15 @@ cc -O2 -o "$X11_OUT/churn" "$X11_ROOT/tests/e2e/churn.c" -lX11
 check "the churn helper builds" $?
 [ -x "$X11_OUT/churn" ] || x11_finish
 
-# Esc as a person presses it, with the window active; then waits for the end.
+# Esc; a program still running afterwards is ended, so the next run starts clean.
 press_escape() {
-    xdotool windowactivate --sync "$APP_WINDOW" 2>/dev/null
-    xdotool windowfocus --sync "$APP_WINDOW" 2>/dev/null
-    xdotool keydown Escape
-    sleep 0.2
-    xdotool keyup Escape
-    x11_wait_exit 5
+    x11_press_escape
     if [ -z "$APP_STATUS" ]; then
         # Still running: end it, so that the next run starts clean.
         kill "$APP_PID" 2>/dev/null
         wait "$APP_PID" 2>/dev/null
         APP_PID=""
     fi
-}
-
-# Waits for the window of the program started as APP_PID.
-find_window() {
-    APP_WINDOW=""
-    i=0
-    while [ -z "$APP_WINDOW" ] && [ $i -lt 100 ]; do
-        sleep 0.05
-        APP_WINDOW=$(xdotool search --pid "$APP_PID" --name '^purrlix$' 2>/dev/null | head -n 1)
-        i=$((i + 1))
-    done
 }
 
 # ---- churn ----
@@ -109,7 +93,7 @@ start_in() {
         (cd "$dir" && exec env "$@" ./purrlix 2>"$X11_WORK/ro-stderr.txt") &
     fi
     APP_PID=$!
-    find_window
+    x11_wait_window
 }
 
 RUN_AS=$(id -un)

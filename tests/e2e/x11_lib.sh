@@ -83,6 +83,12 @@ x11_start_app() {
     if [ -n "${X11_SEED_SAVE:-}" ]; then cp "$X11_SEED_SAVE" "$APP_DIR/tib.dat"; fi
     (cd "$APP_DIR" && exec ./purrlix 2>"$APP_DIR/stderr.txt") &
     APP_PID=$!
+    x11_wait_window
+}
+
+# Waits up to 5 s for the window of the program running as APP_PID: APP_WINDOW,
+# empty when none appeared.
+x11_wait_window() {
     APP_WINDOW=""
     i=0
     while [ -z "$APP_WINDOW" ] && [ $i -lt 100 ]; do
@@ -90,6 +96,17 @@ x11_start_app() {
         APP_WINDOW=$(xdotool search --pid "$APP_PID" --name '^purrlix$' 2>/dev/null | head -n 1)
         i=$((i + 1))
     done
+}
+
+# Esc as a person presses it, with the window active (the program only sees
+# the key then); then waits up to 5 s for the end, as x11_wait_exit does.
+x11_press_escape() {
+    xdotool windowactivate --sync "$APP_WINDOW" 2>/dev/null
+    xdotool windowfocus --sync "$APP_WINDOW" 2>/dev/null
+    xdotool keydown Escape
+    sleep 0.2
+    xdotool keyup Escape
+    x11_wait_exit 5
 }
 
 # Waits up to SECONDS for the program to end; APP_STATUS is its exit code, or

@@ -55,12 +55,7 @@ sleep 0.5
 kill -0 "$APP_PID" 2>/dev/null
 check "a close request (Alt+F4) is ignored" $?
 
-xdotool windowactivate --sync "$APP_WINDOW" 2>/dev/null
-xdotool windowfocus --sync "$APP_WINDOW" 2>/dev/null
-xdotool keydown Escape
-sleep 0.2
-xdotool keyup Escape
-x11_wait_exit 5
+x11_press_escape
 [ "${APP_STATUS:-running}" = 0 ]
 check "Esc ends the program with exit code 0 (${APP_STATUS:-still running})" $?
 [ "$(x11_save_size)" = 24 ]
