@@ -4,12 +4,13 @@
 #include "gfx/colour.h"
 #include "platform/desktop.h"
 
-// A resource view lives only while one sheet is built; it is a small record
-// pointing into the resource bytes, never a copy of them.
-static Image* openArtwork(Kit* kit, int id) {
+// A view of the artwork in place: a record on the stack pointing into the
+// resource bytes, never a copy. The sheets are rebuilt in every pass of a drag
+// across a colour field, so nothing here may allocate.
+static Image openArtwork(Kit* kit, int id) {
     size_t size = 0;
     const uint8_t* bytes = findResource(kit, id, &size);
-    return imageFromResource(bytes, size);
+    return viewResource(bytes, size);
 }
 
 // Draws `colour` as the 2 x 2 block of artwork pixel (x, y). Pixels missing from
@@ -27,10 +28,10 @@ void recolourSheets(Kit* kit, Actor* cat, const Appearance* appearance) {
     uint32_t white = appearance->socks != 0 ? SOCKS_WHITE : body;
     uint32_t yellow = appearance->socks != 0 ? SOCKS_SHADE : dark64;
 
-    Image* art = openArtwork(kit, CAT_ART_RESOURCE);
+    Image art = openArtwork(kit, CAT_ART_RESOURCE);
     for (int y = 0; y < CAT_ART_HEIGHT; y++) {
         for (int x = 0; x < CAT_ART_WIDTH; x++) {
-            int32_t c = getPixel(art, x, y);
+            int32_t c = getPixel(&art, x, y);
             uint32_t out;
             switch (c) {
                 case 0x000000: out = dark128; break;
@@ -44,7 +45,6 @@ void recolourSheets(Kit* kit, Actor* cat, const Appearance* appearance) {
             drawDoubled(cat->sheets[0], x, y, c, out);
         }
     }
-    destroyImage(art);
 
     int w = cat->width, h = cat->height;
     for (int i = 0; i < 32; i++) {
@@ -58,11 +58,10 @@ void recolourSheets(Kit* kit, Actor* cat, const Appearance* appearance) {
 }
 
 void buildFoodSheet(Kit* kit, Actor* food) {
-    Image* art = openArtwork(kit, FOOD_ART_RESOURCE);
+    Image art = openArtwork(kit, FOOD_ART_RESOURCE);
     for (int y = 0; y < FOOD_ART_SIZE; y++)
         for (int x = 0; x < FOOD_ART_SIZE; x++) {
-            int32_t c = getPixel(art, x, y);
+            int32_t c = getPixel(&art, x, y);
             drawDoubled(food->sheets[0], x, y, c, (uint32_t)c);
         }
-    destroyImage(art);
 }

@@ -45,10 +45,9 @@ static uint32_t readLe32(const uint8_t* p) {
     return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
 }
 
-Image* imageFromResource(const uint8_t* bytes, size_t size) {
-    Image* image = (Image*)std::calloc(1, sizeof(Image));
-    if (!image) return nullptr;
-    image->readOnly = 1;
+Image viewResource(const uint8_t* bytes, size_t size) {
+    Image image{};
+    image.readOnly = 1;
     if (!bytes || size < (size_t)IMAGE_HEADER_BYTES) return image;
     uint32_t type = readLe32(bytes), bpp = readLe32(bytes + 4);
     uint32_t width = readLe32(bytes + 8), height = readLe32(bytes + 12), pitch = readLe32(bytes + 16);
@@ -60,10 +59,10 @@ Image* imageFromResource(const uint8_t* bytes, size_t size) {
                 (uint64_t)pitch * height <= (uint64_t)(size - IMAGE_HEADER_BYTES) &&
                 ((uintptr_t)(bytes + IMAGE_HEADER_BYTES) & 1) == 0;
     if (!fits) return image;
-    image->width = (int)width;
-    image->height = (int)height;
-    image->pitch = (int)(pitch / 2);
-    image->pixels = (uint16_t*)(const void*)(bytes + IMAGE_HEADER_BYTES);
+    image.width = (int)width;
+    image.height = (int)height;
+    image.pitch = (int)(pitch / 2);
+    image.pixels = (uint16_t*)(const void*)(bytes + IMAGE_HEADER_BYTES);
     return image;
 }
 

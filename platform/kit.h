@@ -61,14 +61,15 @@ inline int32_t widenRgb565(uint16_t p) {
 Image* createImage(int width, int height, uint32_t fill);
 // Tests only: the next `count` createImage calls fail as if memory were short.
 void failNextImages(int count);
-// Frees an image from createImage or imageFromResource; null is ignored.
+// Frees an image from createImage; null is ignored.
 void destroyImage(Image* image);
 // A read-only view of resource bytes in the image layout (32-byte header: type 7,
-// bpp 2, width, height, pitch in bytes; little-endian RGB565 rows). The bytes are
-// read in place and must outlive the view. A header that does not fit the byte
-// count gives an empty view (every getPixel is -1), never an out-of-bounds read.
-// Returns null only when memory for the small view record is short.
-Image* imageFromResource(const uint8_t* bytes, size_t size);
+// bpp 2, width, height, pitch in bytes; little-endian RGB565 rows), returned by
+// value: the caller keeps the record, nothing is allocated and nothing needs
+// freeing. The bytes are read in place and must outlive the view. A header that
+// does not fit the byte count gives an empty view (every getPixel is -1), never
+// an out-of-bounds read.
+Image viewResource(const uint8_t* bytes, size_t size);
 
 // The frame buffer's pixel, under the kit's lock (setPixel's slow path).
 void setScreenPixel(Image* screen, int x, int y, uint32_t colour);

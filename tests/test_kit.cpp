@@ -198,14 +198,14 @@ TEST(KitResources, ReadInPlaceAndNeverBeyondTheBytes) {
     std::vector<uint8_t> good = resourceBytes(2, 2, 4, 8);
     good[32] = 0x00; good[33] = 0xF8;  // (0,0) red, little-endian
     good[38] = 0x1F; good[39] = 0x00;  // (1,1) blue
-    Image* img = imageFromResource(good.data(), good.size());
+    Image view = viewResource(good.data(), good.size());
+    Image* img = &view;
     EXPECT_EQ(getPixel(img, 0, 0), 0x00FF0000);
     EXPECT_EQ(getPixel(img, 1, 1), 0x000000FF);
     EXPECT_EQ(getPixel(img, 2, 0), -1);
     // Drawing into a resource is ignored: the bytes are read-only.
     setPixel(img, 0, 0, 0xFF00FF00);
     EXPECT_EQ(getPixel(img, 0, 0), 0x00FF0000);
-    destroyImage(img);
 
     struct Bad {
         const char* name;
@@ -219,10 +219,8 @@ TEST(KitResources, ReadInPlaceAndNeverBeyondTheBytes) {
         {"too short for a header", std::vector<uint8_t>(20, 0)},
     };
     for (Bad& b : bad) {
-        Image* view = imageFromResource(b.bytes.data(), b.bytes.size());
-        ASSERT_NE(view, nullptr) << b.name;
-        EXPECT_EQ(getPixel(view, 0, 0), -1) << b.name;
-        destroyImage(view);
+        Image view = viewResource(b.bytes.data(), b.bytes.size());
+        EXPECT_EQ(getPixel(&view, 0, 0), -1) << b.name;
     }
 }
 

@@ -35,12 +35,8 @@ static uint32_t iconColour(uint16_t p) {
 void x11SetIcon(Kit* kit) {
     size_t size = 0;
     const uint8_t* bytes = embeddedResource(CAT_ART_RESOURCE, &size);
-    Image* art = imageFromResource(bytes, size);
-    if (!art) return;
-    if (art->width < ICON_CELL || art->height < ICON_CELL) {
-        destroyImage(art);
-        return;
-    }
+    Image art = viewResource(bytes, size);
+    if (art.width < ICON_CELL || art.height < ICON_CELL) return;
     // Longs, as Xlib takes format-32 properties; static, being built only once.
     static long data[ICON_LONGS];
     int at = 0;
@@ -50,9 +46,8 @@ void x11SetIcon(Kit* kit) {
         // Nearest neighbour: the art is pixel art and must stay crisp.
         for (int y = 0; y < s; y++)
             for (int x = 0; x < s; x++)
-                data[at++] = (long)iconColour(art->pixels[(size_t)(y * ICON_CELL / s) * art->pitch + x * ICON_CELL / s]);
+                data[at++] = (long)iconColour(art.pixels[(size_t)(y * ICON_CELL / s) * art.pitch + x * ICON_CELL / s]);
     }
-    destroyImage(art);
     XChangeProperty(kit->kitDisplay, kit->window, kit->atoms.netWmIcon, XA_CARDINAL, 32, PropModeReplace,
                     (unsigned char*)data, at);
 }
