@@ -78,7 +78,7 @@ int runFrame(App* app) {
         simulationFrame(app);
     }
 
-    while (readClock(app->kit) < app->lastFrameTime + FRAME_PERIOD) sleepMs(app->kit, FRAME_WAIT_STEP_MS);
+    waitUntil(app->kit, app->lastFrameTime + FRAME_PERIOD);
     if (app->buttons <= 0) app->clickLatch = 0;
     app->lastFrameTime = readClock(app->kit);
     return isKeyDown(app->kit, QUIT_SCAN_CODE) ? 0 : 1;

@@ -8,7 +8,7 @@
 // ---- main loop timing ----
 constexpr double FRAME_PERIOD = 0.03;   // s: the shortest gap between two frames' waits
 constexpr double TICK_PERIOD = 0.075;   // s: a tick runs once the clock is strictly past this since the last
-constexpr int FRAME_WAIT_STEP_MS = 1;   // ms: the frame wait sleeps in steps this long
+// The frame wait (waitUntil) ends where sleeps of 1 ms each would end.
 constexpr int QUIT_SCAN_CODE = 1;       // Esc
 
 // ---- window ----

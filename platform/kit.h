@@ -126,6 +126,10 @@ int isKeyDown(Kit* kit, int scanCode);
 // Monotonic seconds with sub-millisecond resolution.
 double readClock(Kit* kit);
 void sleepMs(Kit* kit, int milliseconds);
+// The frame wait: returns at the first readClock at or after `deadline` (s on
+// readClock's scale), as 1 ms sleeps would, but in as few wake-ups as the
+// system allows. A deadline already past returns at once.
+void waitUntil(Kit* kit, double deadline);
 void seedRandom(Kit* kit, uint32_t seed);
 // Uniform in [0, 1).
 double randomUnit(Kit* kit);

@@ -148,6 +148,11 @@ void sleepMs(Kit* kit, int milliseconds) {
     kit->sleptMs += milliseconds;
 }
 
+// The virtual clock steps in whole milliseconds, as a wait of 1 ms sleeps would.
+void waitUntil(Kit* kit, double deadline) {
+    while (readClock(kit) < deadline) sleepMs(kit, 1);
+}
+
 void seedRandom(Kit* kit, uint32_t seed) {
     // Tests fix the generator in scriptedReset; the program's clock seed would
     // always be 0 on the virtual clock anyway.

@@ -323,6 +323,10 @@ void sleepMs(Kit* kit, int milliseconds) {
     if (milliseconds > 0) Sleep((DWORD)milliseconds);
 }
 
+void waitUntil(Kit* kit, double deadline) {
+    while (readClock(kit) < deadline) Sleep(1);
+}
+
 void seedRandom(Kit* kit, uint32_t seed) { randomSeedState(&kit->random, seed); }
 
 double randomUnit(Kit* kit) { return randomNextUnit(&kit->random); }

@@ -578,6 +578,10 @@ void sleepMs(Kit* kit, int milliseconds) {
     kit->lastSleepEnd = monotonicSeconds();
 }
 
+void waitUntil(Kit* kit, double deadline) {
+    while (readClock(kit) < deadline) sleepMs(kit, 1);
+}
+
 void seedRandom(Kit* kit, uint32_t seed) { randomSeedState(&kit->random, seed); }
 
 double randomUnit(Kit* kit) { return randomNextUnit(&kit->random); }
