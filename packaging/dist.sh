@@ -74,9 +74,9 @@ gzip -9n "$STAGE/usr/share/man/man6/purrlix.6"
 mkdir -p "$STAGE/usr/share/doc-base"
 cp "$ROOT/packaging/doc-base" "$STAGE/usr/share/doc-base/purrlix"
 subst "$ROOT/packaging/changelog.in" | gzip -9n >"$DOC/changelog.gz"
-# The licence in the machine-readable copyright format: its body indented one
-# space, empty lines as " .".
-LICENSE_BODY=$(sed -e 's/^$/./' -e 's/^/ /' "$ROOT/LICENSE" | sed '1,/^ \.$/d')
+# The licence in the machine-readable copyright format: its text from the
+# grant on, indented one space, empty lines as " .".
+LICENSE_BODY=$(sed -n '/^Permission/,$p' "$ROOT/LICENSE" | sed -e 's/^$/./' -e 's/^/ /')
 subst "$ROOT/packaging/copyright.in" | awk -v body="$LICENSE_BODY" '$0 == "@LICENSE_BODY@" {print body; next} {print}' \
     >"$DOC/copyright"
 
