@@ -44,6 +44,11 @@ int fileAddress(const char* path, char* out, int capacity) {
         if (c == '/' || (windows && c == '\\')) piece[0] = '/';
         // The drive's colon stays: "file:///C:/" is how the drive is written.
         else if (drive && i == 1) piece[0] = ':';
+        // Windows reads each escape in a file address as one character, not as
+        // UTF-8, and writes its own addresses with such characters as they are
+        // (UrlCreateFromPath): a Windows path keeps them; the handler gets the
+        // address in UTF-16.
+        else if (windows && c >= 0x80) piece[0] = (char)c;
         else if (!isUnreserved(c)) {
             piece[0] = '%';
             piece[1] = HEX[c >> 4];

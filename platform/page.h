@@ -13,11 +13,13 @@ void ownPagePath(Kit* kit, char* out, int capacity);
 
 // ---- portable ----
 
-// The file:// address of an absolute path: "/a b/x" (POSIX), "C:\a b\x" or
-// "\\host\share\x" (Windows). Every byte but letters, digits, "-._~" and the
-// separators is percent-encoded, so spaces and UTF-8 sequences survive any
-// handler. Returns 1, or 0 with out empty when the path is not absolute or the
-// address does not fit in capacity bytes.
+// The file:// address of an absolute UTF-8 path: "/a b/x" (POSIX), "C:\a b\x"
+// or "\\host\share\x" (Windows). Every ASCII byte but letters, digits, "-._~"
+// and the separators is percent-encoded. Beyond ASCII, a POSIX path's UTF-8 bytes
+// are percent-encoded too, as desktop handlers and browsers read them; a Windows
+// path's characters stay as they are, because Windows' handler reads each escape
+// as one character of its own. Returns 1, or 0 with out empty when the path is
+// not absolute or the address does not fit in capacity bytes.
 int fileAddress(const char* path, char* out, int capacity);
 
 // The address WEBSITE opens: `configured` when it is not empty, else the file

@@ -16,7 +16,9 @@
 # The Windows zip: one folder with purrlix.exe, README.txt, LICENSE.txt and
 # purrlix.html; the version resource names the version; unpacked into such a
 # folder, purrlix.exe runs under Wine: --version answers in a message box, the
-# cat lands, Esc ends it with code 0 and a 24-byte tib.dat beside the exe.
+# cat lands, WEBSITE opens the purrlix.html beside it (through Wine's browser
+# launcher, which hands it on to the desktop's handler), Esc ends it with code 0
+# and a 24-byte tib.dat beside the exe.
 #
 # Every check is reported; the script fails at the end if any failed.
 set -u
@@ -77,6 +79,31 @@ file_address() {
               else printf "%%%s", toupper($i) } }'
 }
 
+# choose_website: right-clicks the cat in APP_WINDOW and chooses WEBSITE, the
+# menu's first row (its rows are 10 px apart from 78 px down; an item answers 4
+# to 12 px into its row), until the stand-in handler has written what it got,
+# at most three times: the cat may move between the look and the press.
+choose_website() {
+    rm -f "$OPENED/args"
+    attempt=0
+    while [ $attempt -lt 3 ] && [ ! -s "$OPENED/args" ]; do
+        attempt=$((attempt + 1))
+        x11_wait_still 5
+        x11_find_cat "$APP_WINDOW" 136 183
+        [ -n "$CAT_X" ] || continue
+        xdotool mousemove "$CAT_X" "$CAT_Y" mousedown 3
+        sleep 0.15
+        xdotool mouseup 3
+        sleep 0.4
+        x11_geometry "$APP_WINDOW"
+        xdotool mousemove $((WIN_X + 100)) $((WIN_Y + 78 + 8))
+        sleep 0.2
+        x11_click 1
+        i=0
+        while [ ! -s "$OPENED/args" ] && [ $i -lt 50 ]; do sleep 0.1; i=$((i + 1)); done
+    done
+}
+
 echo "# both packages"
 check_cmd "SHA256SUMS matches both packages" sh -c "cd '$DIST' && sha256sum --quiet -c SHA256SUMS"
 for f in "$DEB" "$ZIP"; do
@@ -84,11 +111,11 @@ for f in "$DEB" "$ZIP"; do
 done
 
 echo "# the Debian package"
-lintian -I -E --pedantic --display-level '>=pedantic' "$DEB" >"$DIST/lintian.txt" 2>/dev/null
+lintian -I -E --pedantic --display-level '>=pedantic' "$DEB" >"$WORK/lintian.txt" 2>/dev/null
 LINTIAN_STATUS=$?
-sed 's/^/     /' "$DIST/lintian.txt"
-[ $LINTIAN_STATUS -eq 0 ] && ! grep -q '^E:' "$DIST/lintian.txt"
-check "lintian finds no error ($(grep -c '^W:' "$DIST/lintian.txt") warnings)" $?
+sed 's/^/     /' "$WORK/lintian.txt"
+[ $LINTIAN_STATUS -eq 0 ] && ! grep -q '^E:' "$WORK/lintian.txt"
+check "lintian finds no error ($(grep -c '^W:' "$WORK/lintian.txt") warnings)" $?
 
 field() { dpkg-deb -f "$DEB" "$1"; }
 [ "$(field Package)" = purrlix ] && [ "$(field Version)" = "$VERSION" ]
@@ -191,27 +218,9 @@ if [ -n "$APP_WINDOW" ]; then
     x11_wait_top 10 $((floor - X11_STAND_TO_WINDOW_TOP))
     check "the cat lands on the floor" $?
 
-    # WEBSITE, the menu's first row: the panel's rows are 10 px apart from 78 px
-    # down, an item answers 4 to 12 px into its row.
     # The build's web site when it names one, else the page installed with the program.
     EXPECTED=${PURRLIX_WEBSITE:-$(file_address "$INST/usr/share/doc/purrlix/purrlix.html")}
-    attempt=0
-    while [ $attempt -lt 3 ] && [ ! -s "$OPENED/args" ]; do
-        attempt=$((attempt + 1))
-        x11_wait_still 5
-        x11_find_cat "$APP_WINDOW" 136 183
-        [ -n "$CAT_X" ] || continue
-        xdotool mousemove "$CAT_X" "$CAT_Y" mousedown 3
-        sleep 0.15
-        xdotool mouseup 3
-        sleep 0.4
-        x11_geometry "$APP_WINDOW"
-        xdotool mousemove $((WIN_X + 100)) $((WIN_Y + 78 + 8))
-        sleep 0.2
-        x11_click 1
-        i=0
-        while [ ! -s "$OPENED/args" ] && [ $i -lt 30 ]; do sleep 0.1; i=$((i + 1)); done
-    done
+    choose_website
     printf '1\n%s\n' "$EXPECTED" | cmp -s - "$OPENED/args"
     check "WEBSITE hands its address to the desktop as one argument, $EXPECTED (got: $(tr '\n' ' ' <"$OPENED/args" 2>/dev/null))" $?
 
@@ -266,6 +275,12 @@ WINE_PREFIX=$WORK/wineprefix
 export WINEPREFIX="$WINE_PREFIX" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
 # The prefix is made on this display, so its wineserver serves the program's windows.
 "$WINE" wineboot -i >"$WORK/wineboot.log" 2>&1
+# Web pages open with Wine's browser launcher, which hands them to the desktop's
+# handler: here the stand-in, found first on the PATH.
+"$WINE" reg add 'HKCR\.html' /ve /d htmlfile /f >>"$WORK/wineboot.log" 2>&1
+"$WINE" reg add 'HKCR\htmlfile\shell\open\command' /ve /d 'C:\windows\system32\winebrowser.exe "%1"' /f \
+    >>"$WORK/wineboot.log" 2>&1
+export PATH="$WORK/bin:$PATH"
 
 # wine_window SECONDS: the first visible window titled purrlix, or nothing.
 wine_window() {
@@ -311,6 +326,11 @@ check "the unpacked purrlix.exe's window appears under Wine" $?
 if [ -n "$APP_WINDOW" ]; then
     x11_wait_top 20 $(($(xwininfo -root | awk '/Height:/ {print $2}') - X11_STAND_TO_WINDOW_TOP))
     check "the cat lands on the floor" $?
+    # The page beside the exe, its folder's space and letter as the desktop's handler reads them.
+    EXPECTED=${PURRLIX_WEBSITE:-$(file_address "$APP/purrlix.html")}
+    choose_website
+    printf '1\n%s\n' "$EXPECTED" | cmp -s - "$OPENED/args"
+    check "WEBSITE opens $EXPECTED (got: $(tr '\n' ' ' <"$OPENED/args" 2>/dev/null))" $?
     xdotool windowactivate --sync "$APP_WINDOW" 2>/dev/null
     xdotool keydown Escape
     sleep 0.3

@@ -31,8 +31,11 @@ TEST(PageAddress, PathsBecomePercentEncodedFileAddresses) {
         // A backslash is part of a POSIX name, not a separator.
         {"/tmp/a\\b/p.html", "file:///tmp/a%5Cb/p.html"},
         {"/p-q_r.s~t", "file:///p-q_r.s~t"},
-        // Windows: the drive keeps its colon, backslashes become slashes.
-        {"C:\\Users\\Zo\xC3\xAB\\my cat\\purrlix.html", "file:///C:/Users/Zo%C3%AB/my%20cat/purrlix.html"},
+        // Windows: the drive keeps its colon, backslashes become slashes, and
+        // characters beyond ASCII stay (e with diaeresis is C3 AB), as Windows
+        // writes and reads them.
+        {"C:\\Users\\Zo\xC3\xAB\\my cat\\purrlix.html", "file:///C:/Users/Zo\xC3\xAB/my%20cat/purrlix.html"},
+        {"C:\\50%#?\\p.html", "file:///C:/50%25%23%3F/p.html"},
         {"d:/games/purrlix.html", "file:///d:/games/purrlix.html"},
         {"\\\\server\\share\\p x\\purrlix.html", "file://server/share/p%20x/purrlix.html"},
     };
