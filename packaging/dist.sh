@@ -37,8 +37,10 @@ LDFLAGS="$(dpkg-buildflags --get LDFLAGS)"
 "$CMAKE" --build "$BUILD/linux" --target purrlix -j"$JOBS"
 
 # ---- the Windows program ----
+# Without the link time in its header, the same sources make the same bytes.
 "$CMAKE" -S "$ROOT" -B "$BUILD/windows" -DCMAKE_BUILD_TYPE=MinSizeRel -DPURRLIX_TESTS=OFF \
     -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake" "-DPURRLIX_WEBSITE=$PURRLIX_WEBSITE" \
+    "-DCMAKE_EXE_LINKER_FLAGS=-Wl,--no-insert-timestamp" \
     >"$BUILD.windows-configure.log" || { cat "$BUILD.windows-configure.log" >&2; exit 1; }
 "$CMAKE" --build "$BUILD/windows" --target purrlix -j"$JOBS"
 
