@@ -3,7 +3,7 @@
 JOBS ?= 2
 CMAKE ?= cmake
 
-.PHONY: all deps linux asan windows run test unit e2e bench soak fuzz clean
+.PHONY: all deps linux asan windows run test unit e2e dist dist-check bench soak fuzz clean
 
 all: deps linux windows
 
@@ -42,7 +42,18 @@ unit: linux asan
 e2e: linux windows
 	@for t in tests/e2e/*.sh; do [ -f "$$t" ] || continue; echo "== $$t"; sh "$$t" || exit 1; done
 
-test: deps unit e2e
+# The release packages in dist/, built from the sources in build/dist/:
+# the Windows zip, the Debian package and SHA256SUMS. A packager sets
+# PURRLIX_WEBSITE (the address WEBSITE opens) and PURRLIX_MAINTAINER here.
+dist: deps
+	JOBS=$(JOBS) sh packaging/dist.sh
+
+# The packages checked as a user gets them: lintian, installed and removed in a
+# throwaway root and run from there, the zip unpacked and run under Wine.
+dist-check: dist
+	sh tests/dist/check_packages.sh
+
+test: deps unit e2e dist-check
 
 bench: deps linux
 	@if [ -x build/linux/purrlix_bench ]; then ./build/linux/purrlix_bench; fi
@@ -58,4 +69,4 @@ fuzz: deps
 	FUZZ_SECONDS=$(FUZZ_SECONDS) sh tests/fuzz/run.sh
 
 clean:
-	rm -rf build
+	rm -rf build dist

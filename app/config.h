@@ -111,8 +111,11 @@ constexpr int MENU_BAR_TOP = 3;         // px: hover bar rows row top + 3 ..
 constexpr int MENU_BAR_BOTTOM = 11;     //     .. row top + 11
 constexpr int MENU_LABEL_DROP = 4;      // px: label top below its row top
 constexpr int FOOD_KINDS = 3;           // rows of the food sheet FEED chooses from
-// The maker's web site, opened by WEBSITE. It is handed to the desktop as one argument, never to a shell.
-constexpr const char* WEBSITE_ADDRESS = "https://purrlix.example.org/";
+// WEBSITE opens the build's web address (app/build_info.h) or, without one, the
+// page installed with the program as a file:// address; either goes to the
+// desktop as one argument, never to a shell.
+constexpr int PAGE_PATH_CAPACITY = 4096;                 // bytes: the longest Linux path
+constexpr int WEBSITE_ADDRESS_CAPACITY = 3 * 4096 + 16;  // bytes: each path byte percent-encoded, and the scheme
 
 // ---- settings panel ----
 constexpr double START_LIGHTNESS = 0.5;

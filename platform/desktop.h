@@ -40,8 +40,8 @@ void getCursorPos(Kit* kit, int* x, int* y);
 // The next getCursorPos reports the new place.
 void setCursorPos(Kit* kit, int x, int y);
 
-// Opens a web address with the desktop's own handler and returns at once. The
-// address goes to the handler as one argument, never through a shell.
+// Opens a web address (UTF-8) with the desktop's own handler and returns at once.
+// The address goes to the handler as one argument, never through a shell.
 void openWebAddress(Kit* kit, const char* address);
 // Plays the meow (resource 101) asynchronously; silently nothing without sound.
 void playMeow(Kit* kit);

@@ -1,6 +1,8 @@
 // make_icon - writes the program's icon from the cat's artwork in its default look:
 //   purrlix.png   256 x 256 RGBA, for Linux desktop files
 //   purrlix.ico   16, 32, 48 and 256 px, for the Windows resources
+//   purrlix-16.png .. purrlix-128.png   the smaller sizes of the desktop's icon
+//                 theme (hicolor), drawn as the ICO's are rather than scaled down
 // Usage: make_icon [folder]   (default assets/icon; created when missing)
 //
 // The picture is the seated cat, recoloured by the program's own recolourSheets
@@ -38,6 +40,8 @@ constexpr int ICON_SIZES[] = {16, 32, 48, 256};
 constexpr int ICON_COUNT = 4;
 constexpr int ICON_PADDING = 1;  // px kept clear on every side
 constexpr int PNG_ENTRY_SIZE = 256;
+// The icon theme's sizes below 256 px, which is purrlix.png.
+constexpr int THEME_SIZES[] = {16, 32, 48, 64, 128};
 
 struct Box {
     int x, y, width, height;
@@ -221,6 +225,11 @@ int main(int argc, char** argv) {
     }
     std::string pngPath = folder + "/purrlix.png", icoPath = folder + "/purrlix.ico";
     if (!writeBytes(pngPath.c_str(), largePng) || !writeBytes(icoPath.c_str(), iconFile(images))) return 1;
+    for (int size : THEME_SIZES) {
+        std::vector<uint8_t> png;
+        std::string path = folder + "/purrlix-" + std::to_string(size) + ".png";
+        if (!encodePng(iconImage(art, box, size), true, png) || !writeBytes(path.c_str(), png)) return 1;
+    }
     std::printf("make_icon: wrote %s and %s\n", pngPath.c_str(), icoPath.c_str());
     return 0;
 }

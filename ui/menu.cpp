@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 #include "app/app.h"
+#include "app/build_info.h"
+#include "platform/page.h"
 
 namespace {
 
@@ -33,10 +35,16 @@ void drawPanel(Image* screen, const MenuGeometry& g) {
 void performItem(App* app, int item) {
     Actor* cat = &app->cat;
     switch (item) {
-    case MENU_WEBSITE_ITEM:
-        openWebAddress(app->kit, WEBSITE_ADDRESS);
+    case MENU_WEBSITE_ITEM: {
+        char page[PAGE_PATH_CAPACITY];
+        char address[WEBSITE_ADDRESS_CAPACITY];
+        page[0] = 0;
+        if (!WEBSITE_SETTING[0]) ownPagePath(app->kit, page, (int)sizeof page);
+        // No address and no page: nothing is opened rather than a dead address.
+        if (websiteAddress(WEBSITE_SETTING, page, address, (int)sizeof address)) openWebAddress(app->kit, address);
         app->menuMode = 0;
         break;
+    }
     case MENU_FEED_ITEM:
         // A cat that is not hungry enough is not fed, and the menu stays open.
         if (cat->hunger >= HUNGRY) {

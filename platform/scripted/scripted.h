@@ -45,6 +45,7 @@ struct Kit {
     RandomState random;              // after the queue runs dry
     uint32_t ownProcessId;
     char savePath[512];
+    char pagePath[512];              // ownPagePath; default /opt/purrlix/purrlix.html, "" = none
     // Resources 100..102 served instead of the embedded assets when set (size
     // may be anything, to try damaged art).
     const uint8_t* resourceOverride[3];

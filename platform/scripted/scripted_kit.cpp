@@ -35,6 +35,7 @@ void scriptedReset() {
     randomSeedState(&k->random, 1);
     k->ownProcessId = SCRIPTED_OWN_PROCESS;
     std::snprintf(k->savePath, sizeof k->savePath, "%s", "");
+    std::snprintf(k->pagePath, sizeof k->pagePath, "%s", "/opt/purrlix/purrlix.html");
     for (int i = 0; i < 3; i++) {
         k->resourceOverride[i] = nullptr;
         k->resourceOverrideSize[i] = 0;

@@ -27,7 +27,9 @@ foreach(entry "100|RCDATA|${ASSET_CAT}" "101|WAVE|${ASSET_MEOW}" "102|RCDATA|${A
     message(STATUS "purrlix.exe: ${file} not there yet, resource ${id} left out")
   endif()
 endforeach()
-set(MANIFEST_FILE ${WIN32_DIR}/purrlix.manifest)
+# The manifest names the program's version, which is the project's.
+set(MANIFEST_FILE ${CMAKE_BINARY_DIR}/generated/purrlix.manifest)
+configure_file(${WIN32_DIR}/purrlix.manifest.in ${MANIFEST_FILE} @ONLY)
 set(PURRLIX_RC ${CMAKE_BINARY_DIR}/generated/purrlix.rc)
 configure_file(${WIN32_DIR}/purrlix.rc.in ${PURRLIX_RC} @ONLY)
 # windres has no dependency scanning: name the files the script pulls in.

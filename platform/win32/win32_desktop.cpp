@@ -72,8 +72,11 @@ void setCursorPos(Kit* kit, int x, int y) {
 
 void openWebAddress(Kit* kit, const char* address) {
     (void)kit;
+    // UTF-8 in, UTF-16 to the shell: a page's folder may be named in any script.
+    wchar_t wide[WEBSITE_ADDRESS_CAPACITY];
+    if (MultiByteToWideChar(CP_UTF8, 0, address, -1, wide, WEBSITE_ADDRESS_CAPACITY) <= 0) return;
     // The address is the file to open, never part of a command line.
-    ShellExecuteA(nullptr, "open", address, nullptr, nullptr, SW_SHOWNORMAL);
+    ShellExecuteW(nullptr, L"open", wide, nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 void playMeow(Kit* kit) {

@@ -25,16 +25,26 @@ else()
   target_link_libraries(purrlix PRIVATE X11 Xext xcb pthread dl)
 endif()
 
-# ---- cmake --install: the program, its desktop entry and its icon ----
+# ---- cmake --install: the program, its menu entry, icons, manual page and page ----
 include(GNUInstallDirs)
+# WEBSITE finds the installed page from the program's own folder at run time,
+# so the installation can be moved as a whole (DESTDIR, another prefix).
+file(RELATIVE_PATH doc_from_bin ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_DOCDIR})
+target_compile_definitions(purrlix_x11 PRIVATE PURRLIX_DOC_FROM_BIN="${doc_from_bin}")
+
 install(TARGETS purrlix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/assets/purrlix.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-set(PURRLIX_ICON ${PROJECT_SOURCE_DIR}/assets/icon/purrlix.png)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets)
-if(EXISTS ${PURRLIX_ICON})
-  # The icon theme's folder is named for the picture's size: read it from the PNG header.
-  file(READ ${PURRLIX_ICON} icon_width HEX OFFSET 16 LIMIT 4)
-  math(EXPR icon_size "0x${icon_width}")
-  install(FILES ${PURRLIX_ICON}
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${icon_size}x${icon_size}/apps)
-endif()
+# The icon theme's sizes, each drawn for its size by tools/make_icon.
+foreach(size 16 32 48 64 128 256)
+  set(icon ${PROJECT_SOURCE_DIR}/assets/icon/purrlix-${size}.png)
+  if(size EQUAL 256)
+    set(icon ${PROJECT_SOURCE_DIR}/assets/icon/purrlix.png)
+  endif()
+  if(EXISTS ${icon})
+    install(FILES ${icon} RENAME purrlix.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+  endif()
+endforeach()
+configure_file(${PROJECT_SOURCE_DIR}/packaging/purrlix.6.in ${CMAKE_BINARY_DIR}/purrlix.6 @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/purrlix.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${CMAKE_BINARY_DIR}/purrlix.html DESTINATION ${CMAKE_INSTALL_DOCDIR})

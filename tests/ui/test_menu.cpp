@@ -1,7 +1,9 @@
 // The context menu, run as the whole program on the scripted backend: what it
 // draws, which rows answer the mouse, what each item does and how it closes.
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <string>
+#include "app/build_info.h"
 #include "tests/store/temp_dir.h"
 #include "tests/ui/ui_support.h"
 
@@ -134,13 +136,29 @@ TEST(ContextMenu, AClickOnADeadRowOrEdgeDoesNothing) {
 
 TEST(ContextMenu, WebsiteOpensTheAddressAndCloses) {
     App* app = startScripted();
+    Kit* kit = scriptedKit();
+    std::snprintf(kit->pagePath, sizeof kit->pagePath, "%s", "/opt/purr lix/\xC3\xBC/purrlix.html");
     openMenu(app);
     chooseItem(app, 0);
-    Kit* kit = scriptedKit();
     ASSERT_EQ(kit->urlsOpened.size(), 1u);
-    EXPECT_STREQ(kit->urlsOpened[0], WEBSITE_ADDRESS);
+    // The build's web site when it names one, else the page installed with the program.
+    const char* expected = WEBSITE_SETTING[0] ? WEBSITE_SETTING : "file:///opt/purr%20lix/%C3%BC/purrlix.html";
+    EXPECT_STREQ(kit->urlsOpened[0], expected);
     EXPECT_EQ(app->menuMode, 0);
     EXPECT_EQ(app->clickLatch, 0);
+    expectPanelErased(app, "closing by WEBSITE");
+    shutDown(app);
+}
+
+TEST(ContextMenu, WebsiteWithoutAPageOpensNothingAndCloses) {
+    if (WEBSITE_SETTING[0]) GTEST_SKIP() << "this build names a web site: " << WEBSITE_SETTING;
+    App* app = startScripted();
+    Kit* kit = scriptedKit();
+    kit->pagePath[0] = 0;
+    openMenu(app);
+    chooseItem(app, 0);
+    EXPECT_EQ(kit->urlsOpened.size(), 0u);
+    EXPECT_EQ(app->menuMode, 0);
     expectPanelErased(app, "closing by WEBSITE");
     shutDown(app);
 }
