@@ -67,8 +67,16 @@ int windowTitle(Kit* kit, WindowHandle window, char* buffer, int limit) {
     return copied;
 }
 
+// Where the survey's walk stands in the list, if this is the window it stands at.
+static int listed(Kit* kit, WindowHandle window) {
+    if (!kit) return -1;
+    WindowList* list = kitWindowList(kit);
+    return list->at < list->count && list->windows[list->at] == asWindow(window) ? list->at : -1;
+}
+
 int isWindowVisible(Kit* kit, WindowHandle window) {
-    (void)kit;
+    // The list holds visible windows only.
+    if (listed(kit, window) >= 0) return 1;
     return IsWindowVisible(asWindow(window)) ? 1 : 0;
 }
 
@@ -84,9 +92,51 @@ void windowRect(Kit* kit, WindowHandle window, ScreenRect* out) {
     *out = ScreenRect{(int)rect.left, (int)rect.top, (int)rect.right, (int)rect.bottom};
 }
 
+struct ListingState {
+    WindowList* list;
+    HWND own;
+    int ownSeen;
+};
+
+// EnumWindows goes top to bottom; keep the visible windows below our own.
+static BOOL CALLBACK listWindow(HWND window, LPARAM parameter) {
+    ListingState* state = (ListingState*)parameter;
+    if (!state->ownSeen) {
+        state->ownSeen = window == state->own;
+        return TRUE;
+    }
+    if (!IsWindowVisible(window)) return TRUE;
+    if (state->list->count == WINDOW_LIST_CAPACITY) {
+        state->list->complete = 0;
+        return FALSE;
+    }
+    state->list->windows[state->list->count++] = window;
+    return TRUE;
+}
+
 WindowHandle nextWindowBelow(Kit* kit, WindowHandle window) {
-    (void)kit;
-    return (WindowHandle)GetWindow(asWindow(window), GW_HWNDNEXT);
+    if (!kit) return (WindowHandle)GetWindow(asWindow(window), GW_HWNDNEXT);
+    WindowList* list = kitWindowList(kit);
+    if (window == getWindowHandle(kit)) {
+        // The walk starts: one listing of the whole order. Hidden windows are
+        // many under Wine (its services' own) and the survey skips them anyway.
+        list->count = 0;
+        list->complete = 1;
+        list->at = 0;
+        ListingState state = {list, asWindow(window), 0};
+        EnumWindows(listWindow, (LPARAM)&state);
+        if (state.ownSeen) return list->count > 0 ? (WindowHandle)list->windows[0] : 0;
+        // Our window is not in the listing (not yet shown): ask as we go.
+        list->count = 0;
+        return (WindowHandle)GetWindow(asWindow(window), GW_HWNDNEXT);
+    }
+    int at = listed(kit, window);
+    if (at < 0) return (WindowHandle)GetWindow(asWindow(window), GW_HWNDNEXT);
+    list->at = at + 1;
+    if (list->at < list->count) return (WindowHandle)list->windows[list->at];
+    // Past the end of a full list: the rest from the system.
+    list->at = list->count;
+    return list->complete ? 0 : (WindowHandle)GetWindow(asWindow(window), GW_HWNDNEXT);
 }
 
 void getCursorPos(Kit* kit, int* x, int* y) { kitCursorPos(kit, x, y); }

@@ -78,10 +78,12 @@ struct Kit {
     int putBack;
     int putBackX, putBackY;
 
+    WindowList below;  // the survey's walk
+
     RandomState random;
 };
 
-// Whether rows of the frame buffer differ from the copy being shown; they are
+// Whether rows drawn in this frame differ from the copy being shown; they are
 // copied over, and the rows that changed are painted at the next pump. Most
 // frames redraw the cat exactly as it was: those cost no paint, which for a
 // colour-keyed window is a new window shape as well.
@@ -253,6 +255,9 @@ Kit* openWindow(int width, int height, int bpp, int flags) {
     WNDCLASSEXA windowClass;
     std::memset(&windowClass, 0, sizeof windowClass);
     windowClass.cbSize = sizeof windowClass;
+    // Its own device context, made once: under Wine a fresh one for each paint
+    // sets up its font again, reading the X resources each time.
+    windowClass.style = CS_OWNDC;
     windowClass.lpfnWndProc = windowProc;
     windowClass.hInstance = instance;
     windowClass.hCursor = LoadCursorA(nullptr, (LPCSTR)IDC_ARROW);
@@ -302,8 +307,7 @@ void unlockScreen(Kit* kit, int firstRow, int lastRow) {
         if (lastRow > kit->dirtyLast) kit->dirtyLast = lastRow;
     }
     kit->lockDepth--;
-    // One present for a whole update.
-    if (kit->lockDepth == 0 && kit->dirtyFirst >= 0) present(kit);
+    // Shown when the frame ends (waitUntil), once for the whole frame.
 }
 
 void moveWindow(Kit* kit, int x, int y) {
@@ -388,6 +392,8 @@ void kitSetCursorPos(Kit* kit, int x, int y) {
     if (kit) kit->cursorKnown = 0;
 }
 
+WindowList* kitWindowList(Kit* kit) { return &kit->below; }
+
 double readClock(Kit* kit) {
     LARGE_INTEGER now;
     QueryPerformanceCounter(&now);
@@ -399,10 +405,13 @@ void sleepMs(Kit* kit, int milliseconds) {
 }
 
 void waitUntil(Kit* kit, double deadline) {
-    // The window's messages first: a frame past its deadline still lets the
-    // window paint and hear its input.
-    pumpMessages();
+    // The frame is complete: what it changed is shown now. Compared only here,
+    // since a frame first clears the cat and then draws it again, mostly as it was.
+    if (kit->dirtyFirst >= 0) present(kit);
     double remaining = deadline - readClock(kit);
+    // A frame past its deadline still lets the window paint and hear its
+    // input. Otherwise the wait below returns at once for anything waiting.
+    if (remaining <= 0) pumpMessages();
     int timerSet = 0;
     while (remaining > 0) {
         DWORD result;
