@@ -15,10 +15,11 @@
 // messages too. Under Wine each question to the system is a round trip to
 // the Wine server, so these are kept few.
 //
-// The frame buffer is RGB565, but it is shown through a 32-bit copy widened
+// The frame buffer is RGB565, but it is shown through 32-bit rows widened
 // exactly as getPixel widens (0xF81F -> 0xFF00FF). Shown through a 565 bitmap,
 // the mask could reach the screen as (248, 0, 248) and miss the colour key,
-// leaving a magenta square around the cat.
+// leaving a magenta square around the cat. The copy of what is shown stays at
+// 16 bits; rows are widened a strip at a time as they go to the window.
 #include <windows.h>
 #include <cstdlib>
 #include <cstring>
@@ -32,11 +33,15 @@ constexpr const char* WINDOW_CLASS = "purrlixWindow";
 #ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
 #define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
 #endif
+// A move back to the same spot this soon after the window was put back is the
+// window manager's answer to the put-back, not a person's move (s).
+constexpr double INSISTING_S = 0.5;
 // Mouse buttons as getMouse reports them.
 constexpr int BUTTON_LEFT = 1, BUTTON_RIGHT = 2, BUTTON_MIDDLE = 4;
 
 struct Kit {
     HWND window;
+    HDC dc;  // the window's own device context (CS_OWNDC), kept for the run
     int width, height;
 
     // ---- the frame wait ----
@@ -48,8 +53,8 @@ struct Kit {
     int lockDepth;
     int dirtyFirst, dirtyLast;  // rows drawn since the last present; -1: none
     Image screen;               // the frame buffer, RGB565
-    uint32_t* shown;            // 0x00RRGGBB copy that WM_PAINT shows
-    BITMAPINFO shownInfo;
+    uint16_t* shown;            // what the window shows
+
 
     // ---- this frame's facts ----
     int factsRead;    // 1 once getMouse has read them
@@ -71,20 +76,46 @@ struct Kit {
     // puts it back even when the cat has not moved.
     int displaced;
     int movedX, movedY;
-    // Where the window was last taken back from, for the place given now. A
-    // window manager that keeps windows out of some places (past the screen's
-    // edge) moves it again after each put-back; once it has done so to the same
-    // spot, the window stays there until the cat moves.
+    // Where and when the window was last taken back from, for the place given
+    // now. A window manager that keeps windows out of some places (past the
+    // screen's edge) moves it again at once after each put-back; when it does
+    // so to the same spot, the window stays there until the cat moves.
     int putBack;
     int putBackX, putBackY;
+    double putBackTime;
 
     WindowList below;  // the survey's walk
 
     RandomState random;
 };
 
+// Rows widened for the window at one go, on the stack.
+constexpr int STRIP_ROWS = 8;
+constexpr int STRIP_WIDTH_LIMIT = 512;
+
+// Draws rows first..last of the shown copy on the device context.
+static void drawRows(Kit* kit, HDC dc, int first, int last) {
+    uint32_t strip[STRIP_ROWS * STRIP_WIDTH_LIMIT];
+    BITMAPINFO info;
+    std::memset(&info, 0, sizeof info);
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = kit->width;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    for (int top = first; top <= last; top += STRIP_ROWS) {
+        int rows = last - top + 1 < STRIP_ROWS ? last - top + 1 : STRIP_ROWS;
+        const uint16_t* from = kit->shown + (size_t)top * (size_t)kit->width;
+        for (int i = 0; i < rows * kit->width; i++) strip[i] = (uint32_t)widenRgb565(from[i]);
+        // Top-down rows, as the frame buffer.
+        info.bmiHeader.biHeight = -rows;
+        SetDIBitsToDevice(dc, 0, top, (DWORD)kit->width, (DWORD)rows, 0, 0, 0, (UINT)rows, strip, &info,
+                          DIB_RGB_COLORS);
+    }
+}
+
 // Whether rows drawn in this frame differ from the copy being shown; they are
-// copied over, and the rows that changed are painted at the next pump. Most
+// copied over, and the rows that changed are drawn on the window. Most
 // frames redraw the cat exactly as it was: those cost no paint, which for a
 // colour-keyed window is a new window shape as well.
 static void present(Kit* kit) {
@@ -93,30 +124,25 @@ static void present(Kit* kit) {
     int changedFirst = -1, changedLast = -1;
     for (int y = first; first >= 0 && y <= last; y++) {
         const uint16_t* from = kit->screen.pixels + (size_t)y * (size_t)kit->screen.pitch;
-        uint32_t* to = kit->shown + (size_t)y * (size_t)kit->width;
-        int changed = 0;
-        for (int x = 0; x < kit->width; x++) {
-            uint32_t colour = (uint32_t)widenRgb565(from[x]);
-            if (to[x] != colour) {
-                to[x] = colour;
-                changed = 1;
-            }
-        }
+        uint16_t* to = kit->shown + (size_t)y * (size_t)kit->width;
+        int changed = std::memcmp(to, from, (size_t)kit->width * sizeof *to) != 0;
+        if (changed) std::memcpy(to, from, (size_t)kit->width * sizeof *to);
         if (changed) {
             if (changedFirst < 0) changedFirst = y;
             changedLast = y;
         }
     }
     if (changedFirst < 0) return;
-    RECT rows = {0, changedFirst, kit->width, changedLast + 1};
-    InvalidateRect(kit->window, &rows, FALSE);
+    // Drawn at once on the window's own device context: no invalidation and no
+    // WM_PAINT round, each of which costs Wine several trips to its server.
+    drawRows(kit, kit->dc, changedFirst, changedLast);
 }
 
+// What the system lost (an exposure): shown again whole.
 static void paint(Kit* kit) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(kit->window, &ps);
-    SetDIBitsToDevice(dc, 0, 0, (DWORD)kit->width, (DWORD)kit->height, 0, 0, 0, (UINT)kit->height, kit->shown,
-                      &kit->shownInfo, DIB_RGB_COLORS);
+    drawRows(kit, dc, 0, kit->height - 1);
     EndPaint(kit->window, &ps);
 }
 
@@ -209,11 +235,11 @@ Kit* openWindow(int width, int height, int bpp, int flags) {
     // Always 16 bits, frameless, keyed and on top: the window has no other form.
     (void)bpp;
     (void)flags;
-    if (width <= 0 || height <= 0) ExitProcess(1);
+    if (width <= 0 || height <= 0 || width > STRIP_WIDTH_LIMIT) ExitProcess(1);
     size_t pixelCount = (size_t)width * (size_t)height;
     Kit* kit = (Kit*)std::calloc(1, sizeof(Kit));
     uint16_t* pixels = (uint16_t*)std::calloc(pixelCount, sizeof(uint16_t));
-    uint32_t* shown = (uint32_t*)std::malloc(pixelCount * sizeof(uint32_t));
+    uint16_t* shown = (uint16_t*)std::malloc(pixelCount * sizeof(uint16_t));
     if (!kit || !pixels || !shown) ExitProcess(1);
 
     // One wake a frame, on time, from a high-resolution timer. Without one,
@@ -234,16 +260,8 @@ Kit* openWindow(int width, int height, int bpp, int flags) {
     kit->screen.screen = kit;
     kit->shown = shown;
     // Until the program's first frame arrives, the window shows nothing at all.
-    for (size_t i = 0; i < pixelCount; i++) shown[i] = 0x00FF00FF;
+    for (size_t i = 0; i < pixelCount; i++) shown[i] = 0xF81F;
     kit->dirtyFirst = kit->dirtyLast = -1;
-    BITMAPINFOHEADER* header = &kit->shownInfo.bmiHeader;
-    header->biSize = sizeof *header;
-    header->biWidth = width;
-    header->biHeight = -height;  // top-down rows, as the frame buffer
-    header->biPlanes = 1;
-    header->biBitCount = 32;
-    header->biCompression = BI_RGB;
-
     // The first simulation frame moves the window to the cat; until then it
     // waits at the top of the work area, where the cat starts.
     RECT workArea = {0, 0, 0, 0};
@@ -271,6 +289,7 @@ Kit* openWindow(int width, int height, int bpp, int flags) {
                                   WS_POPUP, kit->placeX, kit->placeY, kit->width, kit->height, nullptr, nullptr,
                                   instance, kit);
     if (!kit->window) ExitProcess(1);
+    kit->dc = GetDC(kit->window);
     SetLayeredWindowAttributes(kit->window, RGB(255, 0, 255), 0, LWA_COLORKEY);
     ShowWindow(kit->window, SW_SHOW);
     UpdateWindow(kit->window);
@@ -279,6 +298,7 @@ Kit* openWindow(int width, int height, int bpp, int flags) {
 
 void closeWindow(Kit* kit) {
     if (!kit) return;
+    ReleaseDC(kit->window, kit->dc);
     DestroyWindow(kit->window);
     if (kit->timer) CloseHandle(kit->timer);
     if (kit->timerPeriodRaised) raiseTimerResolution(0);
@@ -319,10 +339,14 @@ void moveWindow(Kit* kit, int x, int y) {
     if (!same) kit->putBack = 0;
     if (same && kit->displaced) {
         kit->displaced = 0;
-        if (kit->putBack && kit->movedX == kit->putBackX && kit->movedY == kit->putBackY) return;
+        double now = readClock(kit);
+        if (kit->putBack && kit->movedX == kit->putBackX && kit->movedY == kit->putBackY &&
+            now - kit->putBackTime < INSISTING_S)
+            return;
         kit->putBack = 1;
         kit->putBackX = kit->movedX;
         kit->putBackY = kit->movedY;
+        kit->putBackTime = now;
     } else if (same) {
         // Every frame asks; a cat standing still should cost nothing. The first
         // move is always made: the window manager may have placed the window.
