@@ -89,6 +89,13 @@ done
 
 ticks() { [ -n "$1" ] && awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null || echo 0; }
 uss() { awk '/^Private_(Clean|Dirty):/ {s += $2} END {print s + 0}' "/proc/$1/smaps_rollup" 2>/dev/null || echo 0; }
+# 1 when the process has Wine's audio driver loaded (a sound has played).
+soundLoaded() { awk '{print $6}' "/proc/$1/maps" 2>/dev/null | grep -qi 'mmdevapi\|winealsa\|winepulse' && echo 1 || echo 0; }
+winmmLoaded() { awk '{print $6}' "/proc/$1/maps" 2>/dev/null | grep -qi 'winmm' && echo 1 || echo 0; }
+# A memory sample: "appUss appSound nekoUss nekoSound" appended to $WORK/memory.
+sampleMemory() {
+    echo "$(uss "$APP_PID") $(soundLoaded "$APP_PID") $(uss "$NEKO_PID") $(soundLoaded "$NEKO_PID")" >>"$WORK/memory"
+}
 
 # The program's X window and where its cat stands: the cat's cell is the
 # bottom 64 rows of the 200 x 200 window, centred.
@@ -130,6 +137,16 @@ if [ -z "$APP_WINDOW" ]; then
     exit 0
 fi
 sleep 5
+: >"$WORK/memory"
+sampleMemory
+# Which frame wait the program chose: it loads winmm only for timeBeginPeriod
+# (no high-resolution waitable timer) or for a sound.
+if [ "$(soundLoaded "$APP_PID")" = 0 ]; then
+    if [ "$(winmmLoaded "$APP_PID")" = 1 ]; then timerPath="winmm's timeBeginPeriod(1) with 1 ms waits (no high-resolution timer)"
+    else timerPath="a high-resolution waitable timer (winmm.dll not loaded)"; fi
+else
+    timerPath="not told: the cat meowed before the first look"
+fi
 
 # One interval of a case: appends "case app neko xserver wineserver appUss nekoUss" to $WORK/cpu.
 measure() {
@@ -144,6 +161,7 @@ measure() {
     fi
     a1=$(ticks "$APP_PID"); n1=$(ticks "$NEKO_PID"); x1=$(ticks "$XVFB_PID"); w1=$(ticks "$WINESERVER_PID")
     echo "$1 $((a1 - a0)) $((n1 - n0)) $((x1 - x0)) $((w1 - w0)) $(uss "$APP_PID") $(uss "$NEKO_PID")" >>"$WORK/cpu"
+    sampleMemory
 }
 
 : >"$WORK/cpu"
@@ -174,8 +192,6 @@ if ! kill -0 "$APP_PID" 2>/dev/null || ! kill -0 "$NEKO_PID" 2>/dev/null; then
     echo "Not measured: a program ended during the runs."
     exit 0
 fi
-# Which sound libraries the program holds now (loaded at its first meow).
-sound=$(awk '{print $6}' "/proc/$APP_PID/maps" | grep -ci 'winmm\|mmdevapi\|winealsa\|winepulse' || true)
 
 # stats CASE COLUMN: "median (min–max)" over the runs of that case.
 stats() {
@@ -209,11 +225,23 @@ for c in parked resting walking; do
     echo "| $label | $(stats $c 2) | $(stats $c 3) | $(stats $c 4) | $(stats $c 5) |"
 done
 echo
-echo "| private memory (USS, KiB, end of each run) | purrlix.exe | Neko98 |"
-echo "|---|---|---|"
-for c in parked resting walking; do
-    echo "| after $c | $(stats $c 6) | $(stats $c 7) |"
-done
+# memoryStats SOUND COLUMN: "median (min–max), n samples" of one program's
+# USS over the samples taken with purrlix.exe's sound driver loaded or not.
+memoryStats() {
+    awk -v w="$1" -v k="$2" '$2 == w {print $k}' "$WORK/memory" | sort -n |
+        awk '{ v[NR] = $1 } END { if (!NR) { print "- | -"; exit }
+            printf "%s (%s–%s) | %d", (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2), v[1], v[NR], NR }'
+}
+nekoSound=$(awk '$4 == 1' "$WORK/memory" | wc -l)
+echo "Private memory (USS = Private_Clean + Private_Dirty of \`/proc/PID/smaps_rollup\`, KiB), sampled 5 s after the"
+echo "start and at the end of every run, both programs at the same moments. The cat meows now and then; the"
+echo "first meow loads Wine's audio driver into \`purrlix.exe\`, so the samples are split by it. Neko98 had its"
+echo "audio driver loaded in $nekoSound of the samples."
+echo
+echo "| when | purrlix.exe USS | Neko98 USS | samples |"
+echo "|---|---|---|---|"
+echo "| before purrlix's first meow | $(memoryStats 0 1 | cut -d'|' -f1)| $(memoryStats 0 3) |"
+echo "| after it | $(memoryStats 1 1 | cut -d'|' -f1)| $(memoryStats 1 3) |"
 echo
 set -- $frames
 echo "Frame period of \`purrlix.exe\` while walking, from the window's ConfigureNotify events as a second X client"
@@ -221,9 +249,9 @@ echo "(\`xev -id W -event structure\`) sees them, gaps over 100 ms (pauses in th
 echo "99th percentile $2 ms, over $3 moves in all; the median of each run lay in $perRun ms. Neko98 moves"
 echo "its window at its own pace, so it has no figure here."
 echo
-if [ "${sound:-0}" -gt 0 ]; then
-    echo "At the end \`purrlix.exe\` held the sound libraries (winmm and Wine's audio driver, loaded at the cat's"
-    echo "first meow); before that its private memory is smaller by their share."
-else
-    echo "At the end \`purrlix.exe\` held no sound library: the cat had not meowed."
-fi
+echo "The frame wait under this Wine: $timerPath."
+echo
+echo "Commands: CPU \`awk '{print \$14 + \$15}' /proc/PID/stat\` before and after each interval (PIDs of"
+echo "\`purrlix.exe\`, \`Neko98.exe\`, \`Xvfb\` and the prefix's \`wineserver\`); memory"
+echo "\`awk '/^Private_(Clean|Dirty):/' /proc/PID/smaps_rollup\`; the cursor \`xdotool mousemove\`; frames"
+echo "\`xev -id W -event structure\` with each ConfigureNotify stamped by Perl's Time::HiRes."

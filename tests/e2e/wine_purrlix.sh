@@ -9,9 +9,9 @@
 # Run 2, Wine's notepad spread across the screen below the start: the cat lands
 # on notepad's top edge; a right click on the cat opens the menu and QUIT ends
 # the program the same way.
-# Run 3, the cat put to sleep from its menu: its window, moved away by another
-# client (xdotool windowmove), is back under the cat within a second, each of
-# three times.
+# Run 3, after run 2's QUIT by click: a right click opens the menu again; the
+# cat put to sleep from it, its window, moved away by another client (xdotool
+# windowmove), is back under the cat within a second, each of three times.
 #
 # Every check is reported; the script fails at the end if any failed. The
 # screenshots stay in build/e2e/. Everything started here is ended by its id.
@@ -159,11 +159,13 @@ settle() {
 }
 
 # pixelCounts X Y W H: "magenta non-white grey" pixel counts of that part of
-# the screen. Magenta: anything near the key, (248, 0, 248) included. Grey: the
-# menu's face colour 0x808080 as the 16-bit frame buffer shows it, 0x848284.
+# the screen. Magenta: the key and what a 16-bit path makes of it, (248, 0, 248)
+# included; not wider, since the cat's eyes and coat are drawn in random colours
+# and a violet eye (222, 40, 239) is no leak of the key. Grey: the menu's face
+# colour 0x808080 as the 16-bit frame buffer shows it, 0x848284.
 pixelCounts() {
     import -window root -crop "${3}x${4}+${1}+${2}" -depth 8 rgb:- 2>/dev/null | od -An -v -tu1 -w3 |
-        awk '{ if ($1 >= 200 && $2 <= 80 && $3 >= 200) m++;
+        awk '{ if ($1 >= 240 && $2 <= 16 && $3 >= 240) m++;
                if (!($1 == 255 && $2 == 255 && $3 == 255)) n++;
                if ($1 == 132 && $2 == 130 && $3 == 132) g++ }
              END { print m + 0, n + 0, g + 0 }'
@@ -361,7 +363,11 @@ echo "# run 3: the window moved away while the cat sleeps"
 startApp
 if W=$(findWindow '^purrlix$' 30); then
     settle "$W" 20
+    # Run 2 ended on a click whose release reached no window: the buttons
+    # must come from this window's own messages for the menu to open now.
     openMenu "$W"
+    check "after a QUIT by click, a right click opens the menu again ($MENU_PIXELS menu pixels, press $attempt)" \
+        test "$MENU_PIXELS" -gt 1000
     # SLEEP, the third row: the cat lies down where it stands and stays.
     pickMenuItem "$W" 2
     xdotool mousemove $((SCREEN_W - 10)) 10
