@@ -55,7 +55,6 @@ struct Kit {
     Image screen;               // the frame buffer, RGB565
     uint16_t* shown;            // what the window shows
 
-
     // ---- this frame's facts ----
     int factsRead;    // 1 once getMouse has read them
     int foreground;   // the window is the active one
@@ -89,9 +88,10 @@ struct Kit {
     RandomState random;
 };
 
-// Rows widened for the window at one go, on the stack.
-constexpr int STRIP_ROWS = 8;
-constexpr int STRIP_WIDTH_LIMIT = 512;
+// Rows widened for the window at one go, on the stack: a quarter of the cat's
+// cell a call, in 12.5 KiB for the 200 px window (rows; px).
+constexpr int STRIP_ROWS = 16;
+constexpr int STRIP_WIDTH_LIMIT = 200;
 
 // Draws rows first..last of the shown copy on the device context.
 static void drawRows(Kit* kit, HDC dc, int first, int last) {
@@ -125,9 +125,8 @@ static void present(Kit* kit) {
     for (int y = first; first >= 0 && y <= last; y++) {
         const uint16_t* from = kit->screen.pixels + (size_t)y * (size_t)kit->screen.pitch;
         uint16_t* to = kit->shown + (size_t)y * (size_t)kit->width;
-        int changed = std::memcmp(to, from, (size_t)kit->width * sizeof *to) != 0;
-        if (changed) std::memcpy(to, from, (size_t)kit->width * sizeof *to);
-        if (changed) {
+        if (std::memcmp(to, from, (size_t)kit->width * sizeof *to) != 0) {
+            std::memcpy(to, from, (size_t)kit->width * sizeof *to);
             if (changedFirst < 0) changedFirst = y;
             changedLast = y;
         }
