@@ -43,7 +43,7 @@ target_compile_definitions(purrlix_win32 PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX _W
 # WIN32: the GUI subsystem (-mwindows / /SUBSYSTEM:WINDOWS), no console window.
 add_executable(purrlix WIN32 ${PROJECT_SOURCE_DIR}/app/main.cpp ${PURRLIX_RC})
 target_include_directories(purrlix PRIVATE ${PROJECT_SOURCE_DIR})
-set(WIN32_SYSTEM_LIBRARIES user32 gdi32 winmm shell32)
+set(WIN32_SYSTEM_LIBRARIES user32 gdi32)
 
 if(MSVC)
   # The manifest comes from the resource script; the static run-time library
@@ -59,6 +59,11 @@ else()
   endforeach()
   # Static and stripped: nothing to install beside the one file.
   target_link_options(purrlix PRIVATE -static -static-libgcc -static-libstdc++ -s -Wl,--gc-sections)
+  # Sections on page boundaries in the file as in memory: Wine then maps the
+  # program from the file and reads in only the pages used (the meow stays on
+  # disk until it plays), where with 512-byte alignment it copies the whole
+  # image into private memory.
+  target_link_options(purrlix PRIVATE -Wl,--file-alignment,4096)
   # The core calls the backend and the backend the core's drawing: link as a group.
   target_link_libraries(purrlix PRIVATE
     -Wl,--start-group purrlix_core purrlix_win32 -Wl,--end-group ${WIN32_SYSTEM_LIBRARIES})

@@ -1,12 +1,33 @@
-// win32_desktop.cpp - desktop services on Windows: straight calls to the system.
-// None needs the kit: every one is a question about the desktop as a whole, and
-// all of them are safe from the program's main thread.
+// win32_desktop.cpp - desktop services on Windows: straight calls to the system,
+// but for the cursor, which the kit reads once a frame.
+//
+// The sound and shell libraries are loaded the first time they are needed, not
+// at start: under Wine the sound library brings its driver and the shell
+// library a dozen more, several MiB of private memory for a meow or a web page
+// that may never come.
 #include <windows.h>
-#include <shellapi.h>
-#include <mmsystem.h>
 #include <cstring>
 #include "app/config.h"
 #include "platform/desktop.h"
+#include "platform/win32/win32.h"
+
+using PlaySoundProc = BOOL(WINAPI*)(LPCSTR, HMODULE, DWORD);
+using TimePeriodProc = UINT(WINAPI*)(UINT);
+using ShellExecuteProc = HINSTANCE(WINAPI*)(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT);
+
+// PlaySound flags (mmsystem.h), kept here so the header is not needed.
+constexpr DWORD SOUND_FROM_RESOURCE = 0x00040004;  // SND_RESOURCE
+constexpr DWORD SOUND_ASYNC = 0x0001;              // SND_ASYNC
+
+// A procedure of a system library, loading the library on first use; null when
+// either is missing. The library stays loaded until exit. The caller casts it
+// to the procedure's own type (void (*)() is the type that casts to any).
+using AnyProc = void (*)();
+static AnyProc systemProc(const char* library, const char* name) {
+    HMODULE module = GetModuleHandleA(library);
+    if (!module) module = LoadLibraryA(library);
+    return module ? (AnyProc)GetProcAddress(module, name) : nullptr;
+}
 
 static HWND asWindow(WindowHandle window) { return (HWND)window; }
 
@@ -28,15 +49,34 @@ int windowTitle(Kit* kit, WindowHandle window, char* buffer, int limit) {
     (void)kit;
     if (limit <= 0) return 0;
     buffer[0] = 0;
-    int copied = GetWindowTextA(asWindow(window), buffer, limit);
+    // InternalGetWindowText reads the title where it is kept; GetWindowTextA
+    // would send WM_GETTEXT to a window of this process, a round trip to the
+    // kit's thread on every survey.
+    constexpr int WIDE_LIMIT = 64;
+    WCHAR wide[WIDE_LIMIT];
+    int wanted = limit < WIDE_LIMIT ? limit : WIDE_LIMIT;
+    int characters = InternalGetWindowText(asWindow(window), wide, wanted);
+    if (characters <= 0) return 0;
+    // Twice the bytes, so a character of two bytes is cut here, not refused.
+    char bytes[2 * WIDE_LIMIT];
+    int copied = WideCharToMultiByte(CP_ACP, 0, wide, characters, bytes, (int)sizeof bytes, nullptr, nullptr);
     if (copied < 0) copied = 0;
     if (copied > limit - 1) copied = limit - 1;
+    std::memcpy(buffer, bytes, (size_t)copied);
     buffer[copied] = 0;
     return copied;
 }
 
+// Where the survey's walk stands in the list, if this is the window it stands at.
+static int listed(Kit* kit, WindowHandle window) {
+    if (!kit) return -1;
+    WindowList* list = kitWindowList(kit);
+    return list->at < list->count && list->windows[list->at] == asWindow(window) ? list->at : -1;
+}
+
 int isWindowVisible(Kit* kit, WindowHandle window) {
-    (void)kit;
+    // The list holds visible windows only.
+    if (listed(kit, window) >= 0) return 1;
     return IsWindowVisible(asWindow(window)) ? 1 : 0;
 }
 
@@ -52,23 +92,56 @@ void windowRect(Kit* kit, WindowHandle window, ScreenRect* out) {
     *out = ScreenRect{(int)rect.left, (int)rect.top, (int)rect.right, (int)rect.bottom};
 }
 
+struct ListingState {
+    WindowList* list;
+    HWND own;
+    int ownSeen;
+};
+
+// EnumWindows goes top to bottom; keep the visible windows below our own.
+static BOOL CALLBACK listWindow(HWND window, LPARAM parameter) {
+    ListingState* state = (ListingState*)parameter;
+    if (!state->ownSeen) {
+        state->ownSeen = window == state->own;
+        return TRUE;
+    }
+    if (!IsWindowVisible(window)) return TRUE;
+    if (state->list->count == WINDOW_LIST_CAPACITY) {
+        state->list->complete = 0;
+        return FALSE;
+    }
+    state->list->windows[state->list->count++] = window;
+    return TRUE;
+}
+
 WindowHandle nextWindowBelow(Kit* kit, WindowHandle window) {
-    (void)kit;
-    return (WindowHandle)GetWindow(asWindow(window), GW_HWNDNEXT);
+    if (!kit) return (WindowHandle)GetWindow(asWindow(window), GW_HWNDNEXT);
+    WindowList* list = kitWindowList(kit);
+    if (window == getWindowHandle(kit)) {
+        // The walk starts: one listing of the whole order. Hidden windows are
+        // many under Wine (its services' own) and the survey skips them anyway.
+        list->count = 0;
+        list->complete = 1;
+        list->at = 0;
+        ListingState state = {list, asWindow(window), 0};
+        EnumWindows(listWindow, (LPARAM)&state);
+        if (state.ownSeen) return list->count > 0 ? (WindowHandle)list->windows[0] : 0;
+        // Our window is not in the listing (not yet shown): ask as we go.
+        list->count = 0;
+        return (WindowHandle)GetWindow(asWindow(window), GW_HWNDNEXT);
+    }
+    int at = listed(kit, window);
+    if (at < 0) return (WindowHandle)GetWindow(asWindow(window), GW_HWNDNEXT);
+    list->at = at + 1;
+    if (list->at < list->count) return (WindowHandle)list->windows[list->at];
+    // Past the end of a full list: the rest from the system.
+    list->at = list->count;
+    return list->complete ? 0 : (WindowHandle)GetWindow(asWindow(window), GW_HWNDNEXT);
 }
 
-void getCursorPos(Kit* kit, int* x, int* y) {
-    (void)kit;
-    POINT cursor = {0, 0};
-    GetCursorPos(&cursor);
-    *x = (int)cursor.x;
-    *y = (int)cursor.y;
-}
+void getCursorPos(Kit* kit, int* x, int* y) { kitCursorPos(kit, x, y); }
 
-void setCursorPos(Kit* kit, int x, int y) {
-    (void)kit;
-    SetCursorPos(x, y);
-}
+void setCursorPos(Kit* kit, int x, int y) { kitSetCursorPos(kit, x, y); }
 
 void openWebAddress(Kit* kit, const char* address) {
     (void)kit;
@@ -76,13 +149,21 @@ void openWebAddress(Kit* kit, const char* address) {
     wchar_t wide[WEBSITE_ADDRESS_CAPACITY];
     if (MultiByteToWideChar(CP_UTF8, 0, address, -1, wide, WEBSITE_ADDRESS_CAPACITY) <= 0) return;
     // The address is the file to open, never part of a command line.
-    ShellExecuteW(nullptr, L"open", wide, nullptr, nullptr, SW_SHOWNORMAL);
+    ShellExecuteProc shellExecute = (ShellExecuteProc)systemProc("shell32.dll", "ShellExecuteW");
+    if (shellExecute) shellExecute(nullptr, L"open", wide, nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 void playMeow(Kit* kit) {
     (void)kit;
     // No SND_NODEFAULT: without the resource Windows plays its default sound.
-    PlaySoundA(MAKEINTRESOURCEA(MEOW_RESOURCE), GetModuleHandleA(nullptr), SND_RESOURCE | SND_ASYNC);
+    PlaySoundProc playSound = (PlaySoundProc)systemProc("winmm.dll", "PlaySoundA");
+    if (playSound) playSound(MAKEINTRESOURCEA(MEOW_RESOURCE), GetModuleHandleA(nullptr), SOUND_FROM_RESOURCE | SOUND_ASYNC);
+}
+
+int raiseTimerResolution(int raise) {
+    TimePeriodProc change = (TimePeriodProc)systemProc("winmm.dll", raise ? "timeBeginPeriod" : "timeEndPeriod");
+    // TIMERR_NOERROR
+    return change && change(1) == 0;
 }
 
 const uint8_t* findResource(Kit* kit, int id, size_t* size) {

@@ -1,98 +1,161 @@
 // win32_kit.cpp - the window half of the kit on Windows.
 //
-// The window lives on a thread of the kit's own: it is created there, its
-// messages are pumped there and the frame buffer is shown from there, so the
-// program's frame wait never stalls the window and a busy frame never leaves it
-// unpainted. The two threads share the Kit record under one critical section.
+// One thread: the program's main thread owns the window and pumps its messages
+// during the frame wait, which ends on a high-resolution waitable timer or on a
+// message, whichever comes first. A frame's drawing is at most a millisecond,
+// so the window is never kept waiting longer than that; and a thread of its
+// own would cost, under Wine, a megabyte of stacks and a second connection to
+// the X server, with a wake-up on each side for every frame shown.
 //
-// The frame buffer is RGB565, but it is shown through a 32-bit copy widened
+// Each frame reads the desktop once: getMouse asks for the foreground window
+// and the cursor, and those answers serve the simulation's getCursorPos and
+// the Esc test of the same frame. The window's place is the one the program
+// last gave it; any other move arrives as the window's own message, and the
+// next moveWindow puts it back. The buttons come from the window's own
+// messages too. Under Wine each question to the system is a round trip to
+// the Wine server, so these are kept few.
+//
+// The frame buffer is RGB565, but it is shown through 32-bit rows widened
 // exactly as getPixel widens (0xF81F -> 0xFF00FF). Shown through a 565 bitmap,
 // the mask could reach the screen as (248, 0, 248) and miss the colour key,
-// leaving a magenta square around the cat.
+// leaving a magenta square around the cat. The copy of what is shown stays at
+// 16 bits; rows are widened a strip at a time as they go to the window.
 #include <windows.h>
-#include <mmsystem.h>
 #include <cstdlib>
 #include <cstring>
 #include "platform/kit.h"
 #include "platform/random.h"
+#include "platform/win32/win32.h"
 
-// Main thread to window thread: rows of the frame buffer changed.
-constexpr UINT MSG_PRESENT = WM_APP + 1;
-// Main thread to window thread: destroy the window and end the thread.
-constexpr UINT MSG_CLOSE = WM_APP + 2;
-// The window thread's second try at rows it found locked.
-constexpr UINT_PTR PRESENT_RETRY_TIMER = 1;
 constexpr const char* WINDOW_CLASS = "purrlixWindow";
+// A timer that wakes within a fraction of a millisecond without raising the
+// system's tick for every program; older headers lack the flag.
+#ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
+#define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
+#endif
+// A move back to the same spot this soon after the window was put back is the
+// window manager's answer to the put-back, not a person's move (s).
+constexpr double INSISTING_S = 0.5;
+// Mouse buttons as getMouse reports them.
+constexpr int BUTTON_LEFT = 1, BUTTON_RIGHT = 2, BUTTON_MIDDLE = 4;
 
 struct Kit {
     HWND window;
-    HANDLE thread;
-    HANDLE ready;  // set by the window thread once the window exists (or failed)
+    HDC dc;  // the window's own device context (CS_OWNDC), kept for the run
     int width, height;
-    int windowX, windowY;  // last place asked of moveWindow
-    int moved;             // 1 once moveWindow has placed the window
 
-    // ---- shared, under lock ----
-    CRITICAL_SECTION lock;
-    int lockDepth;                 // main thread only; the section itself nests
-    int dirtyFirst, dirtyLast;     // rows changed since the last present; -1: none
-    int presentPosted;             // 1 while a MSG_PRESENT is on its way
-
-    Image screen;                  // the frame buffer, RGB565
-    uint32_t* shown;               // window thread only: 0x00RRGGBB copy being painted
-    BITMAPINFO shownInfo;
-
-    volatile LONG wheel;           // wheel notches, added up by the window thread
-
+    // ---- the frame wait ----
+    HANDLE timer;           // a high-resolution waitable timer; null: 1 ms sleeps
+    int timerPeriodRaised;  // 1: timeBeginPeriod(1) is in force (no such timer)
     LARGE_INTEGER clockFrequency, clockStart;
+
+    // ---- the picture ----
+    int lockDepth;
+    int dirtyFirst, dirtyLast;  // rows drawn since the last present; -1: none
+    Image screen;               // the frame buffer, RGB565
+    uint16_t* shown;            // what the window shows
+
+    // ---- this frame's facts ----
+    int factsRead;    // 1 once getMouse has read them
+    int foreground;   // the window is the active one
+    POINT cursor;     // the desktop cursor
+    int cursorKnown;  // 0: the next read asks the system
+    int keyScanCode;  // the last scan code isKeyDown mapped ...
+    UINT keyVirtual;  // ... and its virtual key
+
+    // ---- from the window's messages ----
+    int wheel;    // wheel notches, added up
+    int buttons;  // buttons held
+
+    // ---- the window's place ----
+    int placeX, placeY;  // the place last given
+    int moved;           // 1 once moveWindow has placed the window
+    int placing;         // inside the program's own SetWindowPos
+    // Something else moved the window, to movedX, movedY; the next moveWindow
+    // puts it back even when the cat has not moved.
+    int displaced;
+    int movedX, movedY;
+    // Where and when the window was last taken back from, for the place given
+    // now. A window manager that keeps windows out of some places (past the
+    // screen's edge) moves it again at once after each put-back; when it does
+    // so to the same spot, the window stays there until the cat moves.
+    int putBack;
+    int putBackX, putBackY;
+    double putBackTime;
+
+    WindowList below;  // the survey's walk
+
     RandomState random;
 };
 
-// Widens the changed rows into the copy that WM_PAINT shows and asks for them
-// to be painted. Runs on the window thread.
-static void takeDirtyRows(Kit* kit) {
-    // Never wait for the lock here: the program may hold it across a call that
-    // sends this thread a message (ShellExecuteA may broadcast DDE), and both
-    // threads would then wait for ever. Try again shortly instead.
-    if (!TryEnterCriticalSection(&kit->lock)) {
-        SetTimer(kit->window, PRESENT_RETRY_TIMER, USER_TIMER_MINIMUM, nullptr);
-        return;
+// Rows widened for the window at one go, on the stack: a quarter of the cat's
+// cell a call, in 12.5 KiB for the 200 px window (rows; px).
+constexpr int STRIP_ROWS = 16;
+constexpr int STRIP_WIDTH_LIMIT = 200;
+
+// Draws rows first..last of the shown copy on the device context.
+static void drawRows(Kit* kit, HDC dc, int first, int last) {
+    uint32_t strip[STRIP_ROWS * STRIP_WIDTH_LIMIT];
+    BITMAPINFO info;
+    std::memset(&info, 0, sizeof info);
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = kit->width;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    for (int top = first; top <= last; top += STRIP_ROWS) {
+        int rows = last - top + 1 < STRIP_ROWS ? last - top + 1 : STRIP_ROWS;
+        const uint16_t* from = kit->shown + (size_t)top * (size_t)kit->width;
+        for (int i = 0; i < rows * kit->width; i++) strip[i] = (uint32_t)widenRgb565(from[i]);
+        // Top-down rows, as the frame buffer.
+        info.bmiHeader.biHeight = -rows;
+        SetDIBitsToDevice(dc, 0, top, (DWORD)kit->width, (DWORD)rows, 0, 0, 0, (UINT)rows, strip, &info,
+                          DIB_RGB_COLORS);
     }
+}
+
+// Whether rows drawn in this frame differ from the copy being shown; they are
+// copied over, and the rows that changed are drawn on the window. Most
+// frames redraw the cat exactly as it was: those cost no paint, which for a
+// colour-keyed window is a new window shape as well.
+static void present(Kit* kit) {
     int first = kit->dirtyFirst, last = kit->dirtyLast;
     kit->dirtyFirst = kit->dirtyLast = -1;
-    kit->presentPosted = 0;
-    // Most frames redraw the cat exactly as it was: paint only rows that really
-    // differ, since every paint of a colour-keyed window costs the system a new
-    // window shape.
     int changedFirst = -1, changedLast = -1;
     for (int y = first; first >= 0 && y <= last; y++) {
         const uint16_t* from = kit->screen.pixels + (size_t)y * (size_t)kit->screen.pitch;
-        uint32_t* to = kit->shown + (size_t)y * (size_t)kit->width;
-        int changed = 0;
-        for (int x = 0; x < kit->width; x++) {
-            uint32_t colour = (uint32_t)widenRgb565(from[x]);
-            if (to[x] != colour) {
-                to[x] = colour;
-                changed = 1;
-            }
-        }
-        if (changed) {
+        uint16_t* to = kit->shown + (size_t)y * (size_t)kit->width;
+        if (std::memcmp(to, from, (size_t)kit->width * sizeof *to) != 0) {
+            std::memcpy(to, from, (size_t)kit->width * sizeof *to);
             if (changedFirst < 0) changedFirst = y;
             changedLast = y;
         }
     }
-    LeaveCriticalSection(&kit->lock);
     if (changedFirst < 0) return;
-    RECT rows = {0, changedFirst, kit->width, changedLast + 1};
-    InvalidateRect(kit->window, &rows, FALSE);
+    // Drawn at once on the window's own device context: no invalidation and no
+    // WM_PAINT round, each of which costs Wine several trips to its server.
+    drawRows(kit, kit->dc, changedFirst, changedLast);
 }
 
+// What the system lost (an exposure): shown again whole.
 static void paint(Kit* kit) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(kit->window, &ps);
-    SetDIBitsToDevice(dc, 0, 0, (DWORD)kit->width, (DWORD)kit->height, 0, 0, 0, (UINT)kit->height, kit->shown,
-                      &kit->shownInfo, DIB_RGB_COLORS);
+    drawRows(kit, dc, 0, kit->height - 1);
     EndPaint(kit->window, &ps);
+}
+
+static int buttonOf(UINT message) {
+    switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+        return BUTTON_LEFT;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+        return BUTTON_RIGHT;
+    default:
+        return BUTTON_MIDDLE;
+    }
 }
 
 static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -114,78 +177,75 @@ static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPA
         }
         break;
     case WM_MOUSEWHEEL:
-        if (kit) InterlockedExchangeAdd(&kit->wheel, GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA);
+        if (kit) kit->wheel += GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
         return 0;
-    case MSG_PRESENT:
-        if (kit) takeDirtyRows(kit);
-        return 0;
-    case WM_TIMER:
-        if (kit && wParam == PRESENT_RETRY_TIMER) {
-            KillTimer(window, PRESENT_RETRY_TIMER);
-            takeDirtyRows(kit);
+    // The buttons as this window sees them, already swapped for a left hand.
+    // Capture while one is held, so the release comes here wherever it happens.
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+        if (kit) {
+            kit->buttons |= buttonOf(message);
+            SetCapture(window);
             return 0;
         }
         break;
-    case MSG_CLOSE:
-        DestroyWindow(window);
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP:
+        if (kit) {
+            kit->buttons &= ~buttonOf(message);
+            if (kit->buttons == 0) ReleaseCapture();
+            return 0;
+        }
+        break;
+    case WM_CAPTURECHANGED:
+        // Capture taken by another window: the releases will not come here, so
+        // nothing counts as held any more.
+        if (kit && (HWND)lParam != window) kit->buttons = 0;
         return 0;
-    case WM_DESTROY:
-        PostQuitMessage(0);
-        return 0;
+    case WM_WINDOWPOSCHANGED:
+        if (kit && !kit->placing) {
+            const WINDOWPOS* position = (const WINDOWPOS*)lParam;
+            // Moved by someone else (the window manager, a desktop tool).
+            if (!(position->flags & SWP_NOMOVE) && (position->x != kit->placeX || position->y != kit->placeY)) {
+                kit->displaced = 1;
+                kit->movedX = position->x;
+                kit->movedY = position->y;
+            }
+        }
+        break;
     default:
         break;
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-static DWORD WINAPI windowThread(LPVOID parameter) {
-    Kit* kit = (Kit*)parameter;
-    HINSTANCE instance = GetModuleHandleA(nullptr);
-    WNDCLASSEXA windowClass;
-    std::memset(&windowClass, 0, sizeof windowClass);
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = windowProc;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursorA(nullptr, (LPCSTR)IDC_ARROW);
-    windowClass.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(1));
-    windowClass.lpszClassName = WINDOW_CLASS;
-    RegisterClassExA(&windowClass);
-
-    // Popup: no frame. Tool window: no task-bar button. Layered with a colour key:
-    // magenta pixels are neither drawn nor hit by the mouse.
-    kit->window = CreateWindowExA(WS_EX_LAYERED | WS_EX_TOPMOST | WS_EX_TOOLWINDOW, WINDOW_CLASS, "purrlix",
-                                  WS_POPUP, kit->windowX, kit->windowY, kit->width, kit->height, nullptr, nullptr,
-                                  instance, kit);
-    if (kit->window) {
-        SetLayeredWindowAttributes(kit->window, RGB(255, 0, 255), 0, LWA_COLORKEY);
-        ShowWindow(kit->window, SW_SHOW);
-        UpdateWindow(kit->window);
-    }
-    SetEvent(kit->ready);
-    if (!kit->window) return 1;
-
+// Handles every message waiting for the window's thread.
+static void pumpMessages() {
     MSG message;
-    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }
-    return 0;
 }
 
 Kit* openWindow(int width, int height, int bpp, int flags) {
     // Always 16 bits, frameless, keyed and on top: the window has no other form.
     (void)bpp;
     (void)flags;
-    if (width <= 0 || height <= 0) ExitProcess(1);
+    if (width <= 0 || height <= 0 || width > STRIP_WIDTH_LIMIT) ExitProcess(1);
     size_t pixelCount = (size_t)width * (size_t)height;
     Kit* kit = (Kit*)std::calloc(1, sizeof(Kit));
     uint16_t* pixels = (uint16_t*)std::calloc(pixelCount, sizeof(uint16_t));
-    uint32_t* shown = (uint32_t*)std::malloc(pixelCount * sizeof(uint32_t));
+    uint16_t* shown = (uint16_t*)std::malloc(pixelCount * sizeof(uint16_t));
     if (!kit || !pixels || !shown) ExitProcess(1);
 
-    // 1 ms sleeps for the whole run: the frame wait sleeps in 1 ms steps, and at
-    // the default 15.6 ms tick frames would come 0.047 s apart instead of 0.03 s.
-    timeBeginPeriod(1);
+    // One wake a frame, on time, from a high-resolution timer. Without one,
+    // 1 ms sleeps with the system tick raised for the whole run: at the default
+    // 15.6 ms tick frames would come 0.047 s apart instead of 0.03 s.
+    kit->timer = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
+    if (!kit->timer) kit->timerPeriodRaised = raiseTimerResolution(1);
     QueryPerformanceFrequency(&kit->clockFrequency);
     QueryPerformanceCounter(&kit->clockStart);
     randomSeedState(&kit->random, 1);
@@ -199,40 +259,48 @@ Kit* openWindow(int width, int height, int bpp, int flags) {
     kit->screen.screen = kit;
     kit->shown = shown;
     // Until the program's first frame arrives, the window shows nothing at all.
-    for (size_t i = 0; i < pixelCount; i++) shown[i] = 0x00FF00FF;
+    for (size_t i = 0; i < pixelCount; i++) shown[i] = 0xF81F;
     kit->dirtyFirst = kit->dirtyLast = -1;
-    BITMAPINFOHEADER* header = &kit->shownInfo.bmiHeader;
-    header->biSize = sizeof *header;
-    header->biWidth = width;
-    header->biHeight = -height;  // top-down rows, as the frame buffer
-    header->biPlanes = 1;
-    header->biBitCount = 32;
-    header->biCompression = BI_RGB;
-    InitializeCriticalSection(&kit->lock);
-
     // The first simulation frame moves the window to the cat; until then it
     // waits at the top of the work area, where the cat starts.
     RECT workArea = {0, 0, 0, 0};
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &workArea, 0);
-    kit->windowX = workArea.left + (workArea.right - workArea.left - width) / 2;
-    kit->windowY = workArea.top;
+    kit->placeX = workArea.left + (workArea.right - workArea.left - width) / 2;
+    kit->placeY = workArea.top;
 
-    kit->ready = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    kit->thread = CreateThread(nullptr, 0, windowThread, kit, 0, nullptr);
-    if (!kit->ready || !kit->thread) ExitProcess(1);
-    WaitForSingleObject(kit->ready, INFINITE);
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    WNDCLASSEXA windowClass;
+    std::memset(&windowClass, 0, sizeof windowClass);
+    windowClass.cbSize = sizeof windowClass;
+    // Its own device context, made once: under Wine a fresh one for each paint
+    // sets up its font again, reading the X resources each time.
+    windowClass.style = CS_OWNDC;
+    windowClass.lpfnWndProc = windowProc;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursorA(nullptr, (LPCSTR)IDC_ARROW);
+    windowClass.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(1));
+    windowClass.lpszClassName = WINDOW_CLASS;
+    RegisterClassExA(&windowClass);
+
+    // Popup: no frame. Tool window: no task-bar button. Layered with a colour key:
+    // magenta pixels are neither drawn nor hit by the mouse.
+    kit->window = CreateWindowExA(WS_EX_LAYERED | WS_EX_TOPMOST | WS_EX_TOOLWINDOW, WINDOW_CLASS, "purrlix",
+                                  WS_POPUP, kit->placeX, kit->placeY, kit->width, kit->height, nullptr, nullptr,
+                                  instance, kit);
     if (!kit->window) ExitProcess(1);
+    kit->dc = GetDC(kit->window);
+    SetLayeredWindowAttributes(kit->window, RGB(255, 0, 255), 0, LWA_COLORKEY);
+    ShowWindow(kit->window, SW_SHOW);
+    UpdateWindow(kit->window);
     return kit;
 }
 
 void closeWindow(Kit* kit) {
     if (!kit) return;
-    PostMessageA(kit->window, MSG_CLOSE, 0, 0);
-    WaitForSingleObject(kit->thread, INFINITE);
-    CloseHandle(kit->thread);
-    CloseHandle(kit->ready);
-    DeleteCriticalSection(&kit->lock);
-    timeEndPeriod(1);
+    ReleaseDC(kit->window, kit->dc);
+    DestroyWindow(kit->window);
+    if (kit->timer) CloseHandle(kit->timer);
+    if (kit->timerPeriodRaised) raiseTimerResolution(0);
     std::free(kit->screen.pixels);
     std::free(kit->shown);
     std::free(kit);
@@ -244,10 +312,7 @@ void setWindowTitle(Kit* kit, const char* title) { SetWindowTextA(kit->window, t
 
 Image* screenImage(Kit* kit) { return &kit->screen; }
 
-void lockScreen(Kit* kit) {
-    EnterCriticalSection(&kit->lock);
-    kit->lockDepth++;
-}
+void lockScreen(Kit* kit) { kit->lockDepth++; }
 
 void unlockScreen(Kit* kit, int firstRow, int lastRow) {
     if (firstRow < 0 && lastRow < 0) {
@@ -261,56 +326,96 @@ void unlockScreen(Kit* kit, int firstRow, int lastRow) {
         if (lastRow > kit->dirtyLast) kit->dirtyLast = lastRow;
     }
     kit->lockDepth--;
-    // One present for a whole update, and at most one message waiting at a time.
-    if (kit->lockDepth == 0 && kit->dirtyFirst >= 0 && !kit->presentPosted) {
-        kit->presentPosted = 1;
-        PostMessageA(kit->window, MSG_PRESENT, 0, 0);
-    }
-    LeaveCriticalSection(&kit->lock);
+    // Shown when the frame ends (waitUntil), once for the whole frame.
 }
 
 void moveWindow(Kit* kit, int x, int y) {
-    // The last place asked, not GetWindowRect: an asynchronous move may still be
-    // on its way when the next one keeps a coordinate.
-    if (x == KEEP_COORDINATE) x = kit->windowX;
-    if (y == KEEP_COORDINATE) y = kit->windowY;
-    // Every frame asks; a cat standing still should cost nothing. The first
-    // move is always made: the window manager may have placed the window itself.
-    if (kit->moved && x == kit->windowX && y == kit->windowY) return;
+    // The last place given, not the window's rectangle: that is where the
+    // program put it, and where it is unless something else moved it since.
+    if (x == KEEP_COORDINATE) x = kit->placeX;
+    if (y == KEEP_COORDINATE) y = kit->placeY;
+    int same = kit->moved && x == kit->placeX && y == kit->placeY;
+    if (!same) kit->putBack = 0;
+    if (same && kit->displaced) {
+        kit->displaced = 0;
+        double now = readClock(kit);
+        if (kit->putBack && kit->movedX == kit->putBackX && kit->movedY == kit->putBackY &&
+            now - kit->putBackTime < INSISTING_S)
+            return;
+        kit->putBack = 1;
+        kit->putBackX = kit->movedX;
+        kit->putBackY = kit->movedY;
+        kit->putBackTime = now;
+    } else if (same) {
+        // Every frame asks; a cat standing still should cost nothing. The first
+        // move is always made: the window manager may have placed the window.
+        return;
+    }
+    kit->displaced = 0;
     kit->moved = 1;
-    kit->windowX = x;
-    kit->windowY = y;
-    SetWindowPos(kit->window, nullptr, kit->windowX, kit->windowY, 0, 0,
-                 SWP_ASYNCWINDOWPOS | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    kit->placeX = x;
+    kit->placeY = y;
+    kit->placing = 1;
+    SetWindowPos(kit->window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    kit->placing = 0;
 }
 
-static int isForeground(Kit* kit) { return GetForegroundWindow() == kit->window; }
-
-static int buttonDown(int virtualKey) { return (GetAsyncKeyState(virtualKey) & 0x8000) != 0; }
+// The frame's cursor: read once, then served until the next getMouse.
+static POINT frameCursor(Kit* kit) {
+    if (!kit->cursorKnown) {
+        POINT cursor = {0, 0};
+        if (GetCursorPos(&cursor)) kit->cursor = cursor;
+        kit->cursorKnown = 1;
+    }
+    return kit->cursor;
+}
 
 void getMouse(Kit* kit, int* x, int* y, int* wheel, int* buttons) {
     *x = *y = *wheel = *buttons = -1;
-    POINT cursor = {0, 0};
-    RECT rect = {0, 0, 0, 0};
-    if (!isForeground(kit) || !GetCursorPos(&cursor) || !GetWindowRect(kit->window, &rect)) return;
-    if (cursor.x < rect.left || cursor.x >= rect.right || cursor.y < rect.top || cursor.y >= rect.bottom) return;
-    *x = (int)(cursor.x - rect.left);
-    *y = (int)(cursor.y - rect.top);
-    *wheel = (int)kit->wheel;
-    // GetAsyncKeyState reads the physical buttons: with the buttons swapped for a
-    // left hand, the logical left button is the physical right one.
-    int swapped = GetSystemMetrics(SM_SWAPBUTTON) != 0;
-    int left = buttonDown(swapped ? VK_RBUTTON : VK_LBUTTON);
-    int right = buttonDown(swapped ? VK_LBUTTON : VK_RBUTTON);
-    int middle = buttonDown(VK_MBUTTON);
-    *buttons = left | right << 1 | middle << 2;
+    // The first call of a frame: the foreground window and the cursor are read
+    // afresh, for the whole frame.
+    kit->factsRead = 1;
+    kit->foreground = GetForegroundWindow() == kit->window;
+    kit->cursorKnown = 0;
+    POINT cursor = frameCursor(kit);
+    if (!kit->foreground) return;
+    if (cursor.x < kit->placeX || cursor.x >= kit->placeX + kit->width || cursor.y < kit->placeY ||
+        cursor.y >= kit->placeY + kit->height)
+        return;
+    *x = (int)(cursor.x - kit->placeX);
+    *y = (int)(cursor.y - kit->placeY);
+    *wheel = kit->wheel;
+    *buttons = kit->buttons;
 }
 
 int isKeyDown(Kit* kit, int scanCode) {
-    if (!isForeground(kit)) return 0;
-    UINT virtualKey = MapVirtualKeyA((UINT)scanCode, MAPVK_VSC_TO_VK);
-    return virtualKey != 0 && buttonDown((int)virtualKey);
+    if (!kit->factsRead) kit->foreground = GetForegroundWindow() == kit->window;
+    if (!kit->foreground) return 0;
+    if (scanCode != kit->keyScanCode || kit->keyVirtual == 0) {
+        kit->keyScanCode = scanCode;
+        kit->keyVirtual = MapVirtualKeyA((UINT)scanCode, MAPVK_VSC_TO_VK);
+    }
+    return kit->keyVirtual != 0 && (GetAsyncKeyState((int)kit->keyVirtual) & 0x8000) != 0;
 }
+
+void kitCursorPos(Kit* kit, int* x, int* y) {
+    POINT cursor = {0, 0};
+    if (kit) {
+        cursor = frameCursor(kit);
+    } else {
+        GetCursorPos(&cursor);
+    }
+    *x = (int)cursor.x;
+    *y = (int)cursor.y;
+}
+
+void kitSetCursorPos(Kit* kit, int x, int y) {
+    SetCursorPos(x, y);
+    // The system may keep the cursor inside the screen: ask where it went.
+    if (kit) kit->cursorKnown = 0;
+}
+
+WindowList* kitWindowList(Kit* kit) { return &kit->below; }
 
 double readClock(Kit* kit) {
     LARGE_INTEGER now;
@@ -319,12 +424,41 @@ double readClock(Kit* kit) {
 }
 
 void sleepMs(Kit* kit, int milliseconds) {
-    (void)kit;
-    if (milliseconds > 0) Sleep((DWORD)milliseconds);
+    if (milliseconds > 0) waitUntil(kit, readClock(kit) + milliseconds / 1000.0);
 }
 
 void waitUntil(Kit* kit, double deadline) {
-    while (readClock(kit) < deadline) Sleep(1);
+    // The frame is complete: what it changed is shown now. Compared only here,
+    // since a frame first clears the cat and then draws it again, mostly as it was.
+    if (kit->dirtyFirst >= 0) present(kit);
+    double remaining = deadline - readClock(kit);
+    // A frame past its deadline still lets the window paint and hear its
+    // input. Otherwise the wait below returns at once for anything waiting.
+    if (remaining <= 0) pumpMessages();
+    int timerSet = 0;
+    while (remaining > 0) {
+        DWORD result;
+        if (kit->timer && !timerSet) {
+            // Relative, in 100 ns units, rounded up so the wake is not early.
+            LARGE_INTEGER due;
+            due.QuadPart = -(LONGLONG)(remaining * 1e7 + 1.0);
+            timerSet = SetWaitableTimer(kit->timer, &due, 0, nullptr, nullptr, FALSE) != 0;
+        }
+        if (timerSet) {
+            result = MsgWaitForMultipleObjectsEx(1, &kit->timer, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        } else {
+            result = MsgWaitForMultipleObjectsEx(0, nullptr, 1, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        }
+        // A message woke the wait: handle it and wait on for the same timer.
+        if (result == WAIT_OBJECT_0 + (timerSet ? 1 : 0)) {
+            pumpMessages();
+        } else if (result == WAIT_OBJECT_0) {
+            timerSet = 0;
+        } else if (result == WAIT_FAILED) {
+            Sleep(1);
+        }
+        remaining = deadline - readClock(kit);
+    }
 }
 
 void seedRandom(Kit* kit, uint32_t seed) { randomSeedState(&kit->random, seed); }

@@ -9,6 +9,9 @@
 # Run 2, Wine's notepad spread across the screen below the start: the cat lands
 # on notepad's top edge; a right click on the cat opens the menu and QUIT ends
 # the program the same way.
+# Run 3, after run 2's QUIT by click: a right click opens the menu again; the
+# cat put to sleep from it, its window, moved away by another client (xdotool
+# windowmove), is back under the cat within a second, each of three times.
 #
 # Every check is reported; the script fails at the end if any failed. The
 # screenshots stay in build/e2e/. Everything started here is ended by its id.
@@ -29,7 +32,7 @@ if [ ! -f "$EXE" ]; then
     echo "FAIL - $EXE is missing (make windows)"
     exit 1
 fi
-for tool in Xvfb openbox xdotool xwininfo xprop import od awk; do
+for tool in Xvfb openbox xdotool xwininfo xprop xev import od awk; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "FAIL - $tool is not installed (make deps)"
         exit 1
@@ -50,8 +53,9 @@ XVFB_PID=""
 OPENBOX_PID=""
 APP_PID=""
 NOTEPAD_PID=""
+XEV_PID=""
 cleanup() {
-    for p in $APP_PID $NOTEPAD_PID; do kill "$p" 2>/dev/null; done
+    for p in $XEV_PID $APP_PID $NOTEPAD_PID; do kill "$p" 2>/dev/null; done
     "$WINESERVER" -k 2>/dev/null
     for p in $OPENBOX_PID $XVFB_PID; do kill "$p" 2>/dev/null; done
     for p in $APP_PID $NOTEPAD_PID $OPENBOX_PID $XVFB_PID; do wait "$p" 2>/dev/null; done
@@ -155,11 +159,13 @@ settle() {
 }
 
 # pixelCounts X Y W H: "magenta non-white grey" pixel counts of that part of
-# the screen. Magenta: anything near the key, (248, 0, 248) included. Grey: the
-# menu's face colour 0x808080 as the 16-bit frame buffer shows it, 0x848284.
+# the screen. Magenta: the key and what a 16-bit path makes of it, (248, 0, 248)
+# included; not wider, since the cat's eyes and coat are drawn in random colours
+# and a violet eye (222, 40, 239) is no leak of the key. Grey: the menu's face
+# colour 0x808080 as the 16-bit frame buffer shows it, 0x848284.
 pixelCounts() {
     import -window root -crop "${3}x${4}+${1}+${2}" -depth 8 rgb:- 2>/dev/null | od -An -v -tu1 -w3 |
-        awk '{ if ($1 >= 200 && $2 <= 80 && $3 >= 200) m++;
+        awk '{ if ($1 >= 240 && $2 <= 16 && $3 >= 240) m++;
                if (!($1 == 255 && $2 == 255 && $3 == 255)) n++;
                if ($1 == 132 && $2 == 130 && $3 == 132) g++ }
              END { print m + 0, n + 0, g + 0 }'
@@ -204,6 +210,40 @@ catPoint() {
         fi
     done <"$WORK/candidates"
     return 1
+}
+
+# openMenu WINDOW: right-clicks the cat until its menu shows; sets MENU_PIXELS
+# and attempt. The cat may walk or play between the look and the press: a
+# press that missed it is tried again, up to three times.
+openMenu() {
+    menuWindow=$1
+    MENU_PIXELS=0
+    attempt=0
+    while [ $attempt -lt 3 ] && [ "$MENU_PIXELS" -le 1000 ]; do
+        attempt=$((attempt + 1))
+        xdotool windowactivate --sync "$menuWindow" 2>/dev/null
+        POINT=$(catPoint "$menuWindow") || continue
+        # As a person clicks: the program reads the buttons every 30 ms.
+        xdotool mousemove $POINT mousedown 3
+        sleep 0.2
+        xdotool mouseup 3
+        sleep 0.3
+        geometry "$menuWindow"
+        set -- $(pixelCounts "$WX" "$WY" "$WW" "$WH")
+        MENU_PIXELS=$3
+    done
+}
+
+# pickMenuItem WINDOW ROW: a left click on that row of the open menu. The panel
+# is 100 px wide, centred, its rows 10 px apart from 78 px down; an item
+# answers 4 to 12 px into its row.
+pickMenuItem() {
+    geometry "$1"
+    xdotool mousemove $((WX + WINDOW_SIZE / 2)) $((WY + 78 + $2 * 10 + 8)) 2>/dev/null
+    sleep 0.2
+    xdotool mousedown 1
+    sleep 0.2
+    xdotool mouseup 1
 }
 
 # waitExit SECONDS: waits for the program to end; sets APP_RC (empty: still running).
@@ -303,33 +343,12 @@ if W=$(findWindow '^purrlix$' 30); then
             test "${SETTLED_Y:-0}" -ge $LOW -a "${SETTLED_Y:-0}" -le $HIGH
     fi
 
-    # The cat may walk or play between the look and the press: a press that
-    # missed it is tried again, up to three times.
-    MENU_PIXELS=0
-    attempt=0
-    while [ $attempt -lt 3 ] && [ "$MENU_PIXELS" -le 1000 ]; do
-        attempt=$((attempt + 1))
-        xdotool windowactivate --sync "$W" 2>/dev/null
-        POINT=$(catPoint "$W") || continue
-        # As a person clicks: the program reads the buttons every 30 ms.
-        xdotool mousemove $POINT mousedown 3
-        sleep 0.2
-        xdotool mouseup 3
-        sleep 0.3
-        geometry "$W"
-        set -- $(pixelCounts "$WX" "$WY" "$WW" "$WH")
-        MENU_PIXELS=$3
-    done
+    openMenu "$W"
     import -window root "$OUT/wine_menu.png" 2>/dev/null
     check "a right click on the cat opens the menu ($MENU_PIXELS menu pixels, press $attempt)" \
         test "$MENU_PIXELS" -gt 1000
-    # QUIT, the last of five rows: the panel is 100 px wide, centred, its rows
-    # 10 px apart from 78 px down; an item answers 4 to 12 px into its row.
-    xdotool mousemove $((WX + WINDOW_SIZE / 2)) $((WY + 78 + 4 * 10 + 8)) 2>/dev/null
-    sleep 0.2
-    xdotool mousedown 1
-    sleep 0.2
-    xdotool mouseup 1
+    # QUIT, the last of five rows.
+    pickMenuItem "$W" 4
     waitExit 10
     check "QUIT ends the program with exit code 0 (${APP_RC:-still running})" test "${APP_RC:-x}" = 0
     bytes=$(saveFileBytes)
@@ -339,7 +358,70 @@ else
     waitExit 0
 fi
 
-echo "screenshots: $OUT/wine_floor.png $OUT/wine_menu.png"
+# ---- run 3: a sleeping cat's window moved away by someone else ----
+echo "# run 3: the window moved away while the cat sleeps"
+startApp
+if W=$(findWindow '^purrlix$' 30); then
+    settle "$W" 20
+    # Run 2 ended on a click whose release reached no window: the buttons
+    # must come from this window's own messages for the menu to open now.
+    openMenu "$W"
+    check "after a QUIT by click, a right click opens the menu again ($MENU_PIXELS menu pixels, press $attempt)" \
+        test "$MENU_PIXELS" -gt 1000
+    # SLEEP, the third row: the cat lies down where it stands and stays.
+    pickMenuItem "$W" 2
+    xdotool mousemove $((SCREEN_W - 10)) 10
+    settle "$W" 10
+    geometry "$W"
+    HOME_X=$WX
+    HOME_Y=$WY
+    # Away to the far side of the screen, and up.
+    AWAY_X=$((HOME_X > SCREEN_W / 2 ? 40 : SCREEN_W - WINDOW_SIZE - 40))
+    AWAY_Y=60
+    move=1
+    while [ $move -le 3 ]; do
+        # A second client notes where the window goes, so a move too quick for
+        # xwininfo to see is still seen to have happened.
+        xev -id "$W" -event structure >"$WORK/moves" 2>/dev/null &
+        XEV_PID=$!
+        sleep 0.3
+        xdotool windowmove "$W" "$AWAY_X" "$AWAY_Y"
+        back=""
+        i=0
+        while [ $i -lt 10 ]; do
+            sleep 0.1
+            i=$((i + 1))
+            geometry "$W"
+            if [ "$WX" = "$HOME_X" ] && [ "$WY" = "$HOME_Y" ]; then
+                back=$((i * 100))
+                break
+            fi
+        done
+        kill "$XEV_PID" 2>/dev/null
+        wait "$XEV_PID" 2>/dev/null
+        XEV_PID=""
+        # The window manager's frame may stand between the window and the
+        # root: the place is seen either in root or in frame coordinates.
+        away=$(grep -c "($AWAY_X,$AWAY_Y)\|($((AWAY_X - HOME_X)),$((AWAY_Y - HOME_Y)))" "$WORK/moves")
+        check "move $move: the window went to $AWAY_X,$AWAY_Y ($away move events there)" test "$away" -gt 0
+        check "move $move: it is back at $HOME_X,$HOME_Y within a second (${back:-not} ms; now $WX,$WY)" \
+            test -n "$back"
+        move=$((move + 1))
+    done
+    import -window root "$OUT/wine_moved.png" 2>/dev/null
+
+    xdotool windowactivate --sync "$W" 2>/dev/null
+    xdotool keydown Escape
+    sleep 0.3
+    xdotool keyup Escape
+    waitExit 10
+    check "Esc ends the program with exit code 0 (${APP_RC:-still running})" test "${APP_RC:-x}" = 0
+else
+    fail "an X window titled \"purrlix\" appears"
+    waitExit 0
+fi
+
+echo "screenshots: $OUT/wine_floor.png $OUT/wine_menu.png $OUT/wine_moved.png"
 if [ $FAILURES -ne 0 ]; then
     echo "wine_purrlix: $FAILURES check(s) failed"
     exit 1
