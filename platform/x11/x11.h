@@ -146,3 +146,7 @@ void x11ReapChildren();
 // thread and returns at once; a request while one plays is played after it.
 // Nothing happens where there is no sound device.
 void x11PlayWave(const uint8_t* wave, size_t size);
+// Termination signals raise endRequested's flag, and a lost server runs the
+// program's last words before the process ends (x11_ending.cpp). In openWindow,
+// after x11InstallErrorHandlers, whose lost-server handler this one replaces.
+void x11WatchEndings();
