@@ -15,6 +15,7 @@
 #include <cstring>
 #include "platform/kit.h"
 #include "platform/random.h"
+#include "platform/win32/win32_ending.h"
 
 // Main thread to window thread: rows of the frame buffer changed.
 constexpr UINT MSG_PRESENT = WM_APP + 1;
@@ -101,6 +102,9 @@ static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPA
     case WM_NCCREATE:
         SetWindowLongPtrA(window, GWLP_USERDATA, (LONG_PTR)((CREATESTRUCTA*)lParam)->lpCreateParams);
         break;
+    case WM_QUERYENDSESSION:
+    case WM_ENDSESSION:
+        return win32OnSessionEnd(message, wParam);
     case WM_CLOSE:
         // Alt+F4 and the like: the cat leaves only by Esc or QUIT, with its save.
         return 0;
@@ -227,6 +231,7 @@ Kit* openWindow(int width, int height, int bpp, int flags) {
 
 void closeWindow(Kit* kit) {
     if (!kit) return;
+    win32SaveDone();
     PostMessageA(kit->window, MSG_CLOSE, 0, 0);
     WaitForSingleObject(kit->thread, INFINITE);
     CloseHandle(kit->thread);
@@ -335,4 +340,6 @@ void printLine(Kit* kit, const char* text) {
     (void)kit;
     OutputDebugStringA(text);
     OutputDebugStringA("\n");
+    // A program without a console has no other way to be heard.
+    MessageBoxA(nullptr, text, "purrlix", MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);
 }

@@ -1,15 +1,13 @@
 // x11_ending.cpp - how the Linux program learns it must end: a termination
 // signal (the session ending, kill, Ctrl+C in a terminal, the terminal closing)
-// or the X server going away; and the start seed.
+// or the X server going away.
 //
 // The signal handlers only raise a flag; the main loop reads it at the end of
 // the frame, so the save runs on the main thread as at Esc. The frame wait is
 // at most one frame long, so the flag is seen within about 30 ms.
 #include <signal.h>
-#include <time.h>
 #include <unistd.h>
 #include <atomic>
-#include "platform/random.h"
 #include "platform/x11/x11.h"
 
 // A signal handler can reach nothing else: these are the process's own.
@@ -59,13 +57,4 @@ void setLastWords(Kit* kit, void (*lastWords)(void* user), void* user) {
     lastWordsCall.store(nullptr);
     lastWordsUser.store(user);
     lastWordsCall.store(lastWords);
-}
-
-uint32_t startSeed(Kit* kit) {
-    (void)kit;
-    timespec wall{}, mono{};
-    clock_gettime(CLOCK_REALTIME, &wall);
-    clock_gettime(CLOCK_MONOTONIC, &mono);
-    uint64_t monoNs = (uint64_t)mono.tv_sec * 1000000000ull + (uint64_t)mono.tv_nsec;
-    return mixStartSeed((uint64_t)wall.tv_sec, (uint64_t)wall.tv_nsec, monoNs, (uint32_t)getpid());
 }
