@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include "app/config.h"
 
 // Bytes copied at a time when carrying a long file's tail over.
 constexpr size_t TAIL_CHUNK_BYTES = 4096;
-constexpr const char* SAVE_NAME = "tib.dat";
 
 namespace {
 
@@ -99,7 +99,7 @@ void syncFolderOf(const char* path) {
 
 void posixChooseSaveLocation(const char* programFolder, SaveLocation* out) {
     *out = SaveLocation{nullptr, nullptr};
-    char* beside = joinPath(programFolder, SAVE_NAME, "");
+    char* beside = joinPath(programFolder, SAVE_FILE_NAME, "");
     if (!beside) return;
     if (access(programFolder[0] ? programFolder : "/", W_OK) == 0) {
         out->writePath = out->readPath = beside;
@@ -116,7 +116,7 @@ void posixChooseSaveLocation(const char* programFolder, SaveLocation* out) {
         return;
     }
     makeFolders(folder);
-    out->writePath = joinPath(folder, SAVE_NAME, "");
+    out->writePath = joinPath(folder, SAVE_FILE_NAME, "");
     std::free(folder);
     if (!out->writePath) {
         std::free(beside);

@@ -8,6 +8,10 @@
 #include <cwchar>
 #include "platform/files.h"
 
+// The save's name (SAVE_FILE_NAME of config.h) and its temporary file's
+// suffix (SAVE_TEMP_SUFFIX of files.h), as the wide calls take them.
+constexpr const wchar_t* SAVE_FILE_WIDE = L"\\tib.dat";
+constexpr const wchar_t* SAVE_TEMP_WIDE = L".new";
 // Bytes copied at a time when carrying a long file's tail over.
 constexpr DWORD TAIL_CHUNK_BYTES = 4096;
 // The first guess at the program's path length in characters; doubled while too short.
@@ -71,7 +75,7 @@ int fileExists(const wchar_t* path) { return GetFileAttributesW(path) != INVALID
 // Whether the program may make files in the folder: the folder's permissions
 // decide, so a file is made there (and gone again at once) to find out.
 int folderWritable(const wchar_t* folder) {
-    wchar_t* probe = joinWide(folder, L"\\tib.dat", L".new");
+    wchar_t* probe = joinWide(folder, SAVE_FILE_WIDE, SAVE_TEMP_WIDE);
     if (!probe) return 0;
     HANDLE h = CreateFileW(probe, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                            FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
@@ -135,7 +139,7 @@ void chooseSaveLocation(Kit* kit, SaveLocation* out) {
     wchar_t* lastSlash = std::wcsrchr(module, L'\\');
     if (lastSlash) *lastSlash = 0;
     else module[0] = 0;
-    wchar_t* beside = joinWide(module, L"\\tib.dat");
+    wchar_t* beside = joinWide(module, SAVE_FILE_WIDE);
     int writable = lastSlash && folderWritable(module);
     std::free(module);
     if (!beside) return;
@@ -146,7 +150,7 @@ void chooseSaveLocation(Kit* kit, SaveLocation* out) {
     }
     // Installed where we cannot write (Program Files): keep the cat per user.
     wchar_t* folder = userFolder();
-    wchar_t* perUser = folder ? joinWide(folder, L"\\tib.dat") : nullptr;
+    wchar_t* perUser = folder ? joinWide(folder, SAVE_FILE_WIDE) : nullptr;
     std::free(folder);
     if (perUser) {
         out->writePath = toUtf8(perUser);
@@ -190,7 +194,7 @@ int replaceSaveFile(Kit* kit, const char* path, const uint8_t* head, size_t size
     (void)kit;
     if (!path || !path[0]) return 0;
     wchar_t* target = toWide(path);
-    wchar_t* temp = target ? joinWide(target, L".new") : nullptr;
+    wchar_t* temp = target ? joinWide(target, SAVE_TEMP_WIDE) : nullptr;
     if (!temp) {
         std::free(target);
         return 0;
