@@ -41,9 +41,13 @@ void x11WatchEndings() {
     // Restarted calls keep Xlib's reads whole; the frame wait sleeps to a
     // deadline and goes back to sleep after a signal, never past it.
     action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGHUP, &action, nullptr);
+    // A signal ignored from the start stays ignored: nohup's SIGHUP, and the
+    // SIGINT a shell keeps from its background jobs.
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        struct sigaction before {};
+        if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+        sigaction(signal, &action, nullptr);
+    }
     XSetIOErrorHandler(onLostServer);
 }
 

@@ -5,7 +5,8 @@
 #             program ends with exit code 0 and tib.dat holds the picked colour
 #   lost X    the same pick, then the X server killed under it: the program
 #             ends within 2 s with a non-zero code, and tib.dat holds the colour
-#   SIGINT, SIGHUP  each ends it with exit code 0 and a 24-byte save
+#   SIGINT, SIGHUP  each ends it with exit code 0 and a 24-byte save; under
+#             nohup SIGHUP is left ignored
 set -u
 . "$(dirname "$0")/x11_lib.sh"
 trap x11_cleanup EXIT
@@ -97,9 +98,16 @@ kill "$OPENBOX_PID" 2>/dev/null
 wait "$OPENBOX_PID" 2>/dev/null
 rm -rf "$X11_WORK"
 x11_start_desktop
+# A shell's background job starts with SIGINT ignored, and the program keeps
+# what it inherits (as under nohup): these two start with the default actions.
 for signal in INT HUP; do
-    rm -f "$X11_WORK/app/tib.dat"
-    x11_start_app
+    APP_DIR=$X11_WORK/app
+    mkdir -p "$APP_DIR"
+    rm -f "$APP_DIR/tib.dat"
+    cp "$X11_PROGRAM" "$APP_DIR/purrlix"
+    (cd "$APP_DIR" && exec env --default-signal=INT,HUP ./purrlix 2>"$APP_DIR/stderr.txt") &
+    APP_PID=$!
+    x11_wait_window
     if [ -z "$APP_WINDOW" ]; then
         check "SIG$signal: the window appears" 1
         continue
@@ -110,5 +118,20 @@ for signal in INT HUP; do
     [ "${APP_STATUS:-running}" = 0 ] && [ "$(x11_save_size)" = 24 ]
     check "SIG$signal ends it with exit code 0 and a 24-byte save (${APP_STATUS:-still running}, $(x11_save_size) bytes)" $?
 done
+
+# Under nohup SIGHUP stays ignored: the cat lives on, and SIGTERM then ends it with its save.
+rm -f "$APP_DIR/tib.dat"
+(cd "$APP_DIR" && exec nohup ./purrlix >/dev/null 2>"$APP_DIR/stderr.txt") &
+APP_PID=$!
+x11_wait_window
+sleep 0.5
+kill -HUP "$APP_PID"
+sleep 0.5
+kill -0 "$APP_PID" 2>/dev/null
+check "under nohup SIGHUP is ignored" $?
+kill -TERM "$APP_PID"
+x11_wait_exit 5
+[ "${APP_STATUS:-running}" = 0 ] && [ "$(x11_save_size)" = 24 ]
+check "... and SIGTERM still ends it with its save (${APP_STATUS:-still running}, $(x11_save_size) bytes)" $?
 
 x11_finish
