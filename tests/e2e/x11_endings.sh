@@ -24,28 +24,42 @@ saved_body() {
 }
 
 # Waits for the cat on the floor, opens the panel and picks a body colour:
-# PICKED is the colour of the square on the screen ("r g b").
+# PICKED is the colour of the square on the screen ("r g b"). The cat may walk
+# between the look and the press, so a try that did not bring the panel up is
+# undone (the pointer leaves the window, which closes menu and panel) and made again.
 pick_colour() {
     PICKED=""
     x11_wait_top 10 $(($(x11_work_area_height) - X11_STAND_TO_WINDOW_TOP)) || return 1
-    x11_wait_still 5
-    x11_find_cat "$APP_WINDOW" 136 183
-    [ -n "$CAT_X" ] || return 1
-    xdotool mousemove "$CAT_X" "$CAT_Y"
-    sleep 0.1
-    x11_click 3
-    sleep 0.3
-    x11_geometry "$APP_WINDOW"
-    xdotool mousemove $((WIN_X + SETTINGS_X)) $((WIN_Y + SETTINGS_Y))
-    sleep 0.2
-    x11_click 1
-    sleep 0.3
-    xdotool mousemove $((WIN_X + PICK_X)) $((WIN_Y + PICK_Y))
-    sleep 0.2
-    x11_click 1
-    sleep 0.3
-    PICKED=$(x11_pixels $((WIN_X + PICK_X)) $((WIN_Y + PICK_Y)) 1 1 | awk '{print $1, $2, $3}')
-    [ -n "$PICKED" ]
+    attempt=0
+    while [ $attempt -lt 3 ]; do
+        attempt=$((attempt + 1))
+        x11_wait_still 5
+        x11_find_cat "$APP_WINDOW" 136 183
+        [ -n "$CAT_X" ] || continue
+        xdotool mousemove "$CAT_X" "$CAT_Y"
+        sleep 0.1
+        x11_click 3
+        sleep 0.3
+        x11_geometry "$APP_WINDOW"
+        xdotool mousemove $((WIN_X + SETTINGS_X)) $((WIN_Y + SETTINGS_Y))
+        sleep 0.2
+        x11_click 1
+        sleep 0.3
+        xdotool mousemove $((WIN_X + PICK_X)) $((WIN_Y + PICK_Y))
+        sleep 0.2
+        # The desktop behind the window is black: the panel is up when the square is not.
+        square=$(x11_pixels $((WIN_X + PICK_X)) $((WIN_Y + PICK_Y)) 1 1 | awk '{print $1, $2, $3}')
+        if [ "$square" = "0 0 0" ] || [ -z "$square" ]; then
+            xdotool mousemove 5 5
+            sleep 0.3
+            continue
+        fi
+        x11_click 1
+        sleep 0.3
+        PICKED=$(x11_pixels $((WIN_X + PICK_X)) $((WIN_Y + PICK_Y)) 1 1 | awk '{print $1, $2, $3}')
+        return 0
+    done
+    return 1
 }
 
 # Whether two "r g b" colours are the same within the 16-bit frame buffer's steps.

@@ -185,11 +185,13 @@ TEST(SavePlace, AProgramThatCannotWriteItsFolderKeepsItsCatInTheUsersStateFolder
     chmod(dir.path.c_str(), 0755);
     const std::string program = dir.path + "/program", beside = program + "/tib.dat";
     const std::string home = dir.path + "/home", state = dir.path + "/state";
-    makeFolder(program, 0755, 0);  // root's: nobody cannot write it
+    makeFolder(program, 0755, 0);
     makeFolder(home, 0700, 1);
     makeFolder(state, 0700, 1);
     writeBytes(beside, saveBytes(0xFF0000AAu, 0xFF000000u, 0, 1, 2, 3));
     chmod(beside.c_str(), 0644);
+    // Nobody may write it: root's when this is root, and read-only for its owner otherwise.
+    chmod(program.c_str(), 0555);
     const std::string perUser = state + "/purrlix/tib.dat";
 
     // First start: no per-user file yet, so the cat beside the program is read,
@@ -219,6 +221,7 @@ TEST(SavePlace, AProgramThatCannotWriteItsFolderKeepsItsCatInTheUsersStateFolder
     EXPECT_EQ(asNobody(runFromFolder, &fourth), 1);
     EXPECT_EQ(savedBody(own + "/tib.dat"), 0xFF444444u);
     EXPECT_EQ(savedBody(perUser), 0xFF222222u) << "the per-user file is not touched";
+    chmod(program.c_str(), 0755);
     removeTempDir(dir);
 }
 
