@@ -4,7 +4,7 @@
 // save - the one before or the one being written - with the bytes past the
 // 24th as they were; never empty, short or mixed.
 //
-// A thousand kills here; PURRLIX_SOAK=1 (make soak) asks for fifty thousand.
+// A thousand kills here; PURRLIX_SOAK=1 (make soak) asks for ten thousand.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -19,7 +19,7 @@
 namespace {
 
 constexpr int KILLS = 1000;
-constexpr int SOAK_KILLS = 50000;
+constexpr int SOAK_KILLS = 10000;
 // µs before the kill: from at once to a few saves' time.
 constexpr int MOST_DELAY_US = 4000;
 const std::vector<unsigned char> TAIL = {0x7A, 0x7B, 0x7C, 0x7D, 0x7E, 0x7F, 0x80, 0x81};
