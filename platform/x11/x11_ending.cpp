@@ -43,10 +43,10 @@ void x11WatchEndings() {
     action.sa_flags = SA_RESTART;
     // A signal ignored from the start stays ignored: nohup's SIGHUP, and the
     // SIGINT a shell keeps from its background jobs.
-    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    for (int number : {SIGTERM, SIGINT, SIGHUP}) {
         struct sigaction before {};
-        if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
-        sigaction(signal, &action, nullptr);
+        if (sigaction(number, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+        sigaction(number, &action, nullptr);
     }
     XSetIOErrorHandler(onLostServer);
 }
