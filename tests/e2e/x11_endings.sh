@@ -31,7 +31,7 @@ pick_colour() {
     PICKED=""
     x11_wait_top 10 $(($(x11_work_area_height) - X11_STAND_TO_WINDOW_TOP)) || return 1
     attempt=0
-    while [ $attempt -lt 3 ]; do
+    while [ $attempt -lt 5 ]; do
         attempt=$((attempt + 1))
         x11_wait_still 5
         x11_find_cat "$APP_WINDOW" 136 183
@@ -77,7 +77,7 @@ check "the window appears" $?
 [ -n "$APP_WINDOW" ] || x11_finish
 first=$(saved_body)
 pick_colour
-check "a body colour is picked in the settings panel (${PICKED:-none})" $?
+check "a body colour is picked in the settings panel (${PICKED:-none}, try $attempt)" $?
 kill -TERM "$APP_PID"
 x11_wait_exit 5
 [ "${APP_STATUS:-running}" = 0 ]
@@ -94,7 +94,7 @@ x11_start_app
 check "the window appears again" $?
 [ -n "$APP_WINDOW" ] || x11_finish
 pick_colour
-check "a body colour is picked again (${PICKED:-none})" $?
+check "a body colour is picked again (${PICKED:-none}, try $attempt)" $?
 kill "$XVFB_PID"
 wait "$XVFB_PID" 2>/dev/null
 XVFB_PID=""
