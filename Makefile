@@ -59,9 +59,10 @@ bench: deps linux
 	@if [ -x build/linux/purrlix_bench ]; then ./build/linux/purrlix_bench; fi
 	@for b in bench/*.sh; do [ -f "$$b" ] || continue; echo "== $$b"; sh "$$b" || exit 1; done
 
-# A day of simulated time under the sanitizers; long, so not part of `make test`.
+# A day of simulated time under the sanitizers, and ten thousand saves killed
+# at random instants; long, so not part of `make test`.
 soak: deps asan
-	PURRLIX_SOAK=1 ./build/asan/purrlix_tests --gtest_filter='Soak*'
+	PURRLIX_SOAK=1 ./build/asan/purrlix_tests --gtest_filter='Soak*:SaveKills*'
 
 # Coverage-guided fuzzing with libFuzzer (clang), a bounded time per target.
 FUZZ_SECONDS ?= 300

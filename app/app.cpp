@@ -8,6 +8,10 @@
 #include "ui/menu.h"
 #include "ui/settings.h"
 
+// The display went away under the program: the state is saved from the
+// backend's thread that saw it, just before the process ends.
+static void saveOnLoss(void* user) { saveState((App*)user); }
+
 void startUp(App* app) {
     ScreenRect workArea{};
     queryWorkArea(nullptr, &workArea);
@@ -25,7 +29,7 @@ void startUp(App* app) {
     clearWindow(app);
     unlockScreen(app->kit, -1, -1);
 
-    seedRandom(app->kit, (uint32_t)(readClock(app->kit) * 1000.0));
+    seedRandom(app->kit, startSeed(app->kit));
 
     setUpFood(&app->food);
     buildFoodSheet(app->kit, &app->food);
@@ -34,7 +38,7 @@ void startUp(App* app) {
     std::memset((void*)&app->cat, 0, sizeof app->cat);
     initCat(app->kit, &app->cat, app->workAreaWidth, app->workAreaHeight);
 
-    saveFilePath(app->kit, app->savePath, (int)sizeof app->savePath);
+    chooseSaveLocation(app->kit, &app->save);
     loadState(app);
     recolourSheets(app->kit, &app->cat, &app->appearance);
 
@@ -58,6 +62,9 @@ void startUp(App* app) {
     app->windowOffsetX = app->windowOffsetY = 0;
     app->bodyLightness = app->eyeLightness = START_LIGHTNESS;
     app->tickCount = 0;
+
+    // From here on the state is worth keeping, whatever ends the program.
+    setLastWords(app->kit, saveOnLoss, app);
 }
 
 int runFrame(App* app) {
@@ -81,11 +88,14 @@ int runFrame(App* app) {
     waitUntil(app->kit, app->lastFrameTime + FRAME_PERIOD);
     if (app->buttons <= 0) app->clickLatch = 0;
     app->lastFrameTime = readClock(app->kit);
-    return isKeyDown(app->kit, QUIT_SCAN_CODE) ? 0 : 1;
+    if (isKeyDown(app->kit, QUIT_SCAN_CODE)) return 0;
+    return endRequested(app->kit) ? 0 : 1;
 }
 
 void shutDown(App* app) {
+    setLastWords(app->kit, nullptr, nullptr);
     saveState(app);
+    releaseSaveLocation(&app->save);
     releaseActors(&app->cat, &app->food);
     // The labels are constant strings and the surfaces a fixed array: nothing
     // more to free. The window goes last.

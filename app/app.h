@@ -6,15 +6,20 @@
 //
 //   startUp    opens the window and builds the cat, in the fixed start-up order
 //   runFrame   one pass of the loop: mouse, menu opening, one mode, frame wait,
-//              click latch, Esc; returns 0 when the loop must end
+//              click latch, Esc or the system's request to end; returns 0 when
+//              the loop must end
 //   shutDown   the save, then the images and lists are released
 //   runProgram all three; returns the exit code (always 0)
+//
+// Should the display be lost, the backend runs the save the start-up left it
+// and ends the process itself.
 #pragma once
 #include <cstdint>
 #include "app/config.h"
 #include "gfx/appearance.h"
 #include "pet/actor.h"
 #include "platform/desktop.h"
+#include "platform/files.h"
 #include "platform/kit.h"
 
 // The left, right and top edge of a desktop window the cat may stand on.
@@ -56,7 +61,7 @@ struct App {
     double lastFrameTime;  // s, when the previous frame's wait ended
 
     uint64_t tickCount;    // ticks run so far; for tests and measurements
-    char savePath[1024];
+    SaveLocation save;    // chosen at start-up, released at shut-down
 };
 
 void startUp(App* app);

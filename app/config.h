@@ -140,5 +140,5 @@ constexpr uint32_t SOCKS_WHITE = 0xFFF5F5F5;
 constexpr uint32_t SOCKS_SHADE = 0xFFC0C0C0;
 
 // ---- save file ----
-constexpr const char* SAVE_FILE_NAME = "/tib.dat";
+constexpr const char* SAVE_FILE_NAME = "tib.dat";  // in the folder files.h chooses
 constexpr int SAVE_FILE_BYTES = 24;

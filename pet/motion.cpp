@@ -138,3 +138,7 @@ void releaseDrag(App* app) {
     cat->y = clampToInt32((int64_t)cat->y - THROW_LIFT);
     app->dragActive = -1;
 }
+
+void forgetEndedDrag(App* app) {
+    if (app->cat.state != Dragged) app->dragActive = -1;
+}

@@ -50,3 +50,7 @@ void integrate(Actor* cat);
 // On the first frame that sees the left button up while dragging: the cat is
 // thrown with 0.7 times the cursor's movement over the last frame.
 void releaseDrag(App* app);
+// The drag flag follows the cat: once the cat is in any state but Dragged, no
+// drag is active, however it got there, so the next press can grab it again.
+// Before the grab test and after the release.
+void forgetEndedDrag(App* app);

@@ -26,6 +26,9 @@ void simulationFrame(App* app) {
     // 3. Before the grab test, so a click on a carrying cat both drops the
     // cursor and starts the drag.
     holdCursorAtMouth(app);
+    // Whatever took the cat out of the user's hand since the last frame (the
+    // menu's FEED or SLEEP, a fall, a swat) ended the drag with it.
+    forgetEndedDrag(app);
     // 4.
     dragStart(app);
     // 5.
@@ -44,6 +47,7 @@ void simulationFrame(App* app) {
     if (readClock(app->kit) > app->lastTickTime + TICK_PERIOD) tick(app);
     // 12.
     releaseDrag(app);
+    forgetEndedDrag(app);
     // 13. A test of its own, on a fresh reading.
     double now = readClock(app->kit);
     if (now > app->lastTickTime + TICK_PERIOD) app->lastTickTime = now;

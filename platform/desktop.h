@@ -48,6 +48,3 @@ void playMeow(Kit* kit);
 // The bytes of resource 100 (cat art), 101 (meow) or 102 (food art), read-only and
 // valid until exit; null with *size 0 when there is none.
 const uint8_t* findResource(Kit* kit, int id, size_t* size);
-// Where the save file lives: the executable's folder followed by "/tib.dat",
-// or a per-user fallback the backend chooses. Always terminated.
-void saveFilePath(Kit* kit, char* out, int capacity);

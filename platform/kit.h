@@ -131,7 +131,24 @@ void sleepMs(Kit* kit, int milliseconds);
 // system allows. A deadline already past returns at once.
 void waitUntil(Kit* kit, double deadline);
 void seedRandom(Kit* kit, uint32_t seed);
+// Once at start-up: a seed that differs from one start to the next, from the
+// wall clock at its finest and the process id.
+uint32_t startSeed(Kit* kit);
 // Uniform in [0, 1).
 double randomUnit(Kit* kit);
 // A line of text for the user (stderr or a debug channel).
 void printLine(Kit* kit, const char* text);
+
+// ---- the program's end ----
+
+// Non-zero once the system has asked the program to end (a termination
+// signal, the session ending). Read at the end of every frame: the loop then
+// ends as with Esc, and shut-down saves. A backend that holds the system's
+// ending until the save is written lets it go in closeWindow.
+int endRequested(Kit* kit);
+// What to run should the display be lost under the program, after which the
+// backend ends the process at once with a non-zero code; on Windows, what runs
+// when the session ends, before the system may end the process. Called at most
+// once, from whichever of the kit's threads notices first, while the main
+// thread may be anywhere in a frame. Null clears it (before shut-down's own save).
+void setLastWords(Kit* kit, void (*lastWords)(void* user), void* user);

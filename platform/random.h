@@ -23,3 +23,17 @@ inline double randomNextUnit(RandomState* r) {
     uint64_t v = r->s * 0x2545F4914F6CDD1Dull;
     return (double)(v >> 11) * (1.0 / 9007199254740992.0);
 }
+
+// 32 bits from the wall clock (s and ns), a monotonic reading (ns) and the
+// process id, every bit of each mixed into all of the result: starts a
+// millisecond apart, or at the same instant in two processes, differ.
+inline uint32_t mixStartSeed(uint64_t wallSeconds, uint64_t wallNanoseconds, uint64_t monotonicNanoseconds,
+                             uint32_t processId) {
+    RandomState r{};
+    randomSeedState(&r, processId);
+    uint64_t z = r.s ^ (wallSeconds * 0x9E3779B97F4A7C15ull) ^ (wallNanoseconds << 21) ^
+                 (monotonicNanoseconds * 0xD6E8FEB86659FD93ull);
+    z = (z ^ (z >> 32)) * 0xD6E8FEB86659FD93ull;
+    z = (z ^ (z >> 32)) * 0xD6E8FEB86659FD93ull;
+    return (uint32_t)(z ^ (z >> 32));
+}

@@ -1,13 +1,14 @@
 // save.cpp - the 24-byte save file: six little-endian 32-bit values, appearance
 // first, then the cat's stateTicks, hunger and energy.
 //
-// Nothing here checks or reports a failure: a file that cannot be read leaves
-// the values as they were, one that cannot be written is left as it was.
+// Nothing here reports a failure: a file that cannot be read leaves the values
+// as they were, one that cannot be written is left as it was. Where the file
+// lives and how it is replaced belong to platform/files.h.
 #include "store/save.h"
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include "app/app.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -18,16 +19,6 @@ uint32_t fromLittleEndian(const unsigned char* b) {
 
 void toLittleEndian(uint32_t v, unsigned char* b) {
     for (int i = 0; i < 4; i++) b[i] = (unsigned char)(v >> (8 * i));
-}
-
-// One read of `count` 4-byte values from where the last one stopped. Meeting
-// the end of the file gives zeros for the rest; a failed read changes nothing.
-void readValues(FILE* file, uint32_t* out, int count) {
-    unsigned char bytes[SAVE_FILE_BYTES] = {};
-    size_t size = (size_t)count * 4;
-    std::fread(bytes, 1, size, file);
-    if (std::ferror(file)) return;
-    for (int i = 0; i < count; i++) out[i] = fromLittleEndian(bytes + 4 * i);
 }
 
 int roundedChannel(Kit* kit, double scale) { return (int)std::nearbyint(randomUnit(kit) * scale); }
@@ -46,48 +37,29 @@ void randomAppearance(Kit* kit, Appearance* appearance) {
 }  // namespace
 
 void loadState(App* app) {
-    FILE* probe = std::fopen(app->savePath, "r");
-    if (!probe) {
+    unsigned char bytes[SAVE_FILE_BYTES] = {};
+    long got = readSaveFile(app->kit, app->save.readPath, bytes, sizeof bytes);
+    if (got == SAVE_MISSING) {
         randomAppearance(app->kit, &app->appearance);
         return;
     }
-    std::fclose(probe);
+    // A file that is there but cannot be read leaves the values as they were.
+    if (got == SAVE_UNREADABLE) return;
 
-    FILE* file = std::fopen(app->savePath, "r+b");
-    if (!file) file = std::fopen(app->savePath, "rb");
-    if (!file) return;
-
-    uint32_t appearance[3] = {app->appearance.bodyColour, app->appearance.eyeColour, (uint32_t)app->appearance.socks};
-    uint32_t stateTicks = (uint32_t)app->cat.stateTicks;
-    uint32_t hunger = (uint32_t)app->cat.hunger;
-    uint32_t energy = (uint32_t)app->cat.energy;
-    readValues(file, appearance, 3);
-    readValues(file, &stateTicks, 1);
-    readValues(file, &hunger, 1);
-    readValues(file, &energy, 1);
-    std::fclose(file);
-
-    // Taken as they are: any value a file holds is one the program can live with.
-    app->appearance.bodyColour = appearance[0];
-    app->appearance.eyeColour = appearance[1];
-    app->appearance.socks = (int32_t)appearance[2];
-    app->cat.stateTicks = (int32_t)stateTicks;
-    app->cat.hunger = (int32_t)hunger;
-    app->cat.energy = (int32_t)energy;
+    // A short file reads as zeros past its end; taken as they are: any value
+    // a file holds is one the program can live with.
+    app->appearance.bodyColour = fromLittleEndian(bytes);
+    app->appearance.eyeColour = fromLittleEndian(bytes + 4);
+    app->appearance.socks = (int32_t)fromLittleEndian(bytes + 8);
+    app->cat.stateTicks = (int32_t)fromLittleEndian(bytes + 12);
+    app->cat.hunger = (int32_t)fromLittleEndian(bytes + 16);
+    app->cat.energy = (int32_t)fromLittleEndian(bytes + 20);
 }
 
 void saveState(App* app) {
-    // r+b keeps whatever a longer file holds past the 24 bytes; w+b only makes a
-    // missing file; rb on a file that cannot be written makes the writes no-ops.
-    FILE* file = std::fopen(app->savePath, "r+b");
-    if (!file) file = std::fopen(app->savePath, "w+b");
-    if (!file) file = std::fopen(app->savePath, "rb");
-    if (!file) return;
-
     uint32_t values[6] = {app->appearance.bodyColour, app->appearance.eyeColour, (uint32_t)app->appearance.socks,
                           (uint32_t)app->cat.stateTicks, (uint32_t)app->cat.hunger, (uint32_t)app->cat.energy};
     unsigned char bytes[SAVE_FILE_BYTES];
     for (int i = 0; i < 6; i++) toLittleEndian(values[i], bytes + 4 * i);
-    std::fwrite(bytes, 1, sizeof bytes, file);
-    std::fclose(file);
+    replaceSaveFile(app->kit, app->save.writePath, bytes, sizeof bytes);
 }

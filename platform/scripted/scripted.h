@@ -44,8 +44,15 @@ struct Kit {
     size_t randomNext;               // index of the next queued draw
     RandomState random;              // after the queue runs dry
     uint32_t ownProcessId;
-    char savePath[512];
+    // The save file; or, when programFolder is set, the folder the program
+    // runs from, and the save goes where the Linux program would put it.
+    char savePath[4096];
+    char programFolder[4096];
+    // What the system reports at start-up: the seed for the generator, and
+    // whether the program was told to end (read at the end of every frame).
     char pagePath[512];              // ownPagePath; default /opt/purrlix/purrlix.html, "" = none
+    uint32_t startSeed;
+    int endRequest;
     // Resources 100..102 served instead of the embedded assets when set (size
     // may be anything, to try damaged art).
     const uint8_t* resourceOverride[3];
@@ -73,12 +80,15 @@ struct Kit {
     double sleptMs;
     int lockDepth;
     int unlocks;
+    // What the program asked to run should the display be lost.
+    void (*lastWords)(void* user);
+    void* lastWordsUser;
 };
 
 Kit* scriptedKit();
 // Empties the record: default work area, clock 0, mouse unreadable, cursor at
 // (0, 0), no windows but the program's own (handle 1, process 4242), no draws
-// queued, random seed 1.
+// queued, random seed 1 (and start seed 1, which seeds it the same way).
 void scriptedReset();
 // Queues random draws, served before the seeded generator.
 void scriptedQueueRandom(std::initializer_list<double> draws);

@@ -84,8 +84,3 @@ const uint8_t* findResource(Kit* kit, int id, size_t* size) {
     }
     return embeddedResource(id, size);
 }
-
-void saveFilePath(Kit* kit, char* out, int capacity) {
-    if (capacity <= 0) return;
-    std::snprintf(out, (size_t)capacity, "%s", kit->savePath);
-}

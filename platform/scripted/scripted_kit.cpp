@@ -34,13 +34,18 @@ void scriptedReset() {
     k->randomNext = 0;
     randomSeedState(&k->random, 1);
     k->ownProcessId = SCRIPTED_OWN_PROCESS;
-    std::snprintf(k->savePath, sizeof k->savePath, "%s", "");
+    k->savePath[0] = 0;
+    k->programFolder[0] = 0;
+    k->startSeed = 1;
+    k->endRequest = 0;
     std::snprintf(k->pagePath, sizeof k->pagePath, "%s", "/opt/purrlix/purrlix.html");
     for (int i = 0; i < 3; i++) {
         k->resourceOverride[i] = nullptr;
         k->resourceOverrideSize[i] = 0;
     }
     k->onFrame = nullptr;
+    k->lastWords = nullptr;
+    k->lastWordsUser = nullptr;
     k->onFrameUser = nullptr;
     k->screen = nullptr;
     k->windowOpen = 0;
@@ -154,11 +159,15 @@ void waitUntil(Kit* kit, double deadline) {
     while (readClock(kit) < deadline) sleepMs(kit, 1);
 }
 
-void seedRandom(Kit* kit, uint32_t seed) {
-    // Tests fix the generator in scriptedReset; the program's clock seed would
-    // always be 0 on the virtual clock anyway.
-    (void)kit;
-    (void)seed;
+void seedRandom(Kit* kit, uint32_t seed) { randomSeedState(&kit->random, seed); }
+
+uint32_t startSeed(Kit* kit) { return kit->startSeed; }
+
+int endRequested(Kit* kit) { return kit->endRequest; }
+
+void setLastWords(Kit* kit, void (*lastWords)(void* user), void* user) {
+    kit->lastWords = lastWords;
+    kit->lastWordsUser = user;
 }
 
 double randomUnit(Kit* kit) {

@@ -177,23 +177,3 @@ const uint8_t* findResource(Kit* kit, int id, size_t* size) {
     if (bytes) *size = SizeofResource(nullptr, found);
     return bytes;
 }
-
-void saveFilePath(Kit* kit, char* out, int capacity) {
-    (void)kit;
-    if (capacity <= 0) return;
-    char module[MAX_PATH + 1];
-    DWORD length = GetModuleFileNameA(nullptr, module, MAX_PATH);
-    if (length > MAX_PATH) length = MAX_PATH;
-    module[length] = 0;
-    // The folder is everything before the last backslash; none: no folder.
-    char* lastSlash = std::strrchr(module, '\\');
-    size_t folder = lastSlash ? (size_t)(lastSlash - module) : 0;
-    size_t name = std::strlen(SAVE_FILE_NAME);
-    if (folder + name + 1 > (size_t)capacity) {
-        // Too long to hold: an empty path, which no file operation will find.
-        out[0] = 0;
-        return;
-    }
-    std::memcpy(out, module, folder);
-    std::memcpy(out + folder, SAVE_FILE_NAME, name + 1);
-}

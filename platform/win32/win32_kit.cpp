@@ -26,6 +26,7 @@
 #include "platform/kit.h"
 #include "platform/random.h"
 #include "platform/win32/win32.h"
+#include "platform/win32/win32_ending.h"
 
 constexpr const char* WINDOW_CLASS = "purrlixWindow";
 // A timer that wakes within a fraction of a millisecond without raising the
@@ -164,6 +165,9 @@ static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPA
     case WM_NCCREATE:
         SetWindowLongPtrA(window, GWLP_USERDATA, (LONG_PTR)((CREATESTRUCTA*)lParam)->lpCreateParams);
         break;
+    case WM_QUERYENDSESSION:
+    case WM_ENDSESSION:
+        return win32OnSessionEnd(message, wParam);
     case WM_CLOSE:
         // Alt+F4 and the like: the cat leaves only by Esc or QUIT, with its save.
         return 0;
@@ -469,4 +473,6 @@ void printLine(Kit* kit, const char* text) {
     (void)kit;
     OutputDebugStringA(text);
     OutputDebugStringA("\n");
+    // A program without a console has no other way to be heard.
+    MessageBoxA(nullptr, text, "purrlix", MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);
 }

@@ -1,6 +1,7 @@
 # The Linux program: the portable core over the X11 backend (Xlib, the Shape
 # extension, ALSA). Included by the top-level CMakeLists.txt on non-Windows hosts.
-file(GLOB X11_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/x11/*.cpp)
+file(GLOB X11_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/x11/*.cpp
+     ${PROJECT_SOURCE_DIR}/platform/posix/*.cpp)
 add_library(purrlix_x11 STATIC ${X11_SOURCES})
 target_include_directories(purrlix_x11 PUBLIC ${PROJECT_SOURCE_DIR})
 

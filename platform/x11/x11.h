@@ -143,6 +143,11 @@ void x11ReadWindowReports(Kit* kit, int readSocket);
 // Reaps started helpers (xdg-open) without blocking; from the kit thread.
 void x11ReapChildren();
 // Plays a RIFF WAVE (PCM 8 or 16 bit) on the default ALSA device from a sound
-// thread and returns at once; a request while one plays is played after it.
+// thread and returns at once; a request while one plays stops it and starts
+// again from the beginning.
 // Nothing happens where there is no sound device.
 void x11PlayWave(const uint8_t* wave, size_t size);
+// Termination signals raise endRequested's flag, and a lost server runs the
+// program's last words before the process ends (x11_ending.cpp). In openWindow,
+// after x11InstallErrorHandlers, whose lost-server handler this one replaces.
+void x11WatchEndings();

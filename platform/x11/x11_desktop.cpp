@@ -1,6 +1,6 @@
 // x11_desktop.cpp - desktop services on X11 with EWMH: the work area, the
 // stacking order and what the survey asks of each window, the pointer, the web
-// address, the meow, the embedded resources and where the save file lives.
+// address, the meow and the embedded resources.
 #include <X11/Xatom.h>
 #include <errno.h>
 #include <spawn.h>
@@ -486,42 +486,4 @@ void playMeow(Kit* kit) {
 const uint8_t* findResource(Kit* kit, int id, size_t* size) {
     (void)kit;
     return embeddedResource(id, size);
-}
-
-// ---- the save file ----
-
-// mkdir -p: every missing folder of `path` is made; existing ones are fine.
-static void makeFolders(char* path) {
-    for (char* p = path + 1; *p; p++) {
-        if (*p != '/') continue;
-        *p = 0;
-        mkdir(path, 0700);
-        *p = '/';
-    }
-    mkdir(path, 0700);
-}
-
-void saveFilePath(Kit* kit, char* out, int capacity) {
-    (void)kit;
-    if (capacity <= 0) return;
-    out[0] = 0;
-    char folder[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", folder, sizeof folder - 1);
-    if (n > 0) {
-        folder[n] = 0;
-        char* slash = std::strrchr(folder, '/');
-        if (slash) *slash = 0;
-        if (slash && access(folder[0] ? folder : "/", W_OK) == 0) {
-            std::snprintf(out, (size_t)capacity, "%s%s", folder, SAVE_FILE_NAME);
-            return;
-        }
-    }
-    // Installed where we cannot write: keep the cat in the user's state folder.
-    const char* state = std::getenv("XDG_STATE_HOME");
-    const char* home = std::getenv("HOME");
-    if (state && state[0] == '/') std::snprintf(folder, sizeof folder, "%s/purrlix", state);
-    else if (home && home[0]) std::snprintf(folder, sizeof folder, "%s/.local/state/purrlix", home);
-    else return;
-    makeFolders(folder);
-    std::snprintf(out, (size_t)capacity, "%s%s", folder, SAVE_FILE_NAME);
 }

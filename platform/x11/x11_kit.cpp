@@ -315,6 +315,7 @@ Kit* openWindow(int width, int height, int bpp, int flags) {
     // otherwise give that thread an arena of its own, a sizeable part of our memory.
     mallopt(M_ARENA_MAX, 1);
     x11InstallErrorHandlers();
+    x11WatchEndings();
     Display* d = XOpenDisplay(nullptr);
     Display* mainDisplay = d ? XOpenDisplay(nullptr) : nullptr;
     if (!d || !mainDisplay) {

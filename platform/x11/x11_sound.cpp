@@ -14,6 +14,10 @@
 
 // µs of buffering asked of ALSA: short enough that the meow starts at once.
 constexpr unsigned SOUND_LATENCY_US = 100000;
+// Samples go to ALSA this many a second, so a new meow is seen between two
+// pieces; and while the last piece plays out, the thread looks this often.
+constexpr unsigned PIECES_PER_SECOND = 50;
+constexpr unsigned PLAY_OUT_CHECK_US = 5000;
 
 struct WaveFormat {
     int channels;
@@ -27,7 +31,7 @@ struct SoundPlayer {
     pthread_mutex_t lock;
     pthread_cond_t wake;
     int started;
-    int pending;       // meows asked for and not yet begun (at most one waits)
+    int pending;       // a meow asked for and not yet begun: it cuts the one playing short
     int noDevice;      // the device could not be opened: stay silent from now on
     const uint8_t* wave;
     size_t size;
@@ -43,6 +47,8 @@ struct AlsaCalls {
     decltype(&snd_pcm_writei) pcmWritei;
     decltype(&snd_pcm_recover) pcmRecover;
     decltype(&snd_pcm_drain) pcmDrain;
+    decltype(&snd_pcm_drop) pcmDrop;
+    decltype(&snd_pcm_delay) pcmDelay;
     decltype(&snd_pcm_close) pcmClose;
     decltype(&snd_config_update_free_global) configFree;
     decltype(&snd_lib_error_set_handler) setErrorHandler;
@@ -125,10 +131,12 @@ static bool loadAlsa() {
     alsa.pcmWritei = (decltype(alsa.pcmWritei))dlsym(lib, "snd_pcm_writei");
     alsa.pcmRecover = (decltype(alsa.pcmRecover))dlsym(lib, "snd_pcm_recover");
     alsa.pcmDrain = (decltype(alsa.pcmDrain))dlsym(lib, "snd_pcm_drain");
+    alsa.pcmDrop = (decltype(alsa.pcmDrop))dlsym(lib, "snd_pcm_drop");
+    alsa.pcmDelay = (decltype(alsa.pcmDelay))dlsym(lib, "snd_pcm_delay");
     alsa.pcmClose = (decltype(alsa.pcmClose))dlsym(lib, "snd_pcm_close");
     alsa.configFree = (decltype(alsa.configFree))dlsym(lib, "snd_config_update_free_global");
     alsa.setErrorHandler = (decltype(alsa.setErrorHandler))dlsym(lib, "snd_lib_error_set_handler");
-    if (!alsa.pcmOpen || !alsa.pcmSetParams || !alsa.pcmWritei || !alsa.pcmRecover || !alsa.pcmDrain ||
+    if (!alsa.pcmOpen || !alsa.pcmSetParams || !alsa.pcmWritei || !alsa.pcmRecover || !alsa.pcmDrain || !alsa.pcmDrop || !alsa.pcmDelay ||
         !alsa.pcmClose || !alsa.configFree || !alsa.setErrorHandler) {
         dlclose(lib);
         return false;
@@ -136,6 +144,14 @@ static bool loadAlsa() {
     alsa.library = lib;
     alsa.setErrorHandler(quietAlsa);
     return true;
+}
+
+// Whether a newer meow waits: the one playing then stops where it is.
+static bool newerMeow() {
+    pthread_mutex_lock(&player.lock);
+    bool newer = player.pending != 0;
+    pthread_mutex_unlock(&player.lock);
+    return newer;
 }
 
 static void playOnce(const WaveFormat* f) {
@@ -155,15 +171,25 @@ static void playOnce(const WaveFormat* f) {
                            SOUND_LATENCY_US) == 0) {
         size_t frameBytes = (size_t)f->channels * (size_t)f->bits / 8;
         snd_pcm_uframes_t frames = f->bytes / frameBytes;
+        snd_pcm_uframes_t piece = f->rate / PIECES_PER_SECOND + 1;
         const uint8_t* at = f->samples;
-        while (frames > 0) {
-            snd_pcm_sframes_t written = alsa.pcmWritei(pcm, at, frames);
+        // A second meow replaces this one, as on Windows: it is never queued behind it.
+        bool cut = false;
+        while (frames > 0 && !(cut = newerMeow())) {
+            snd_pcm_sframes_t written = alsa.pcmWritei(pcm, at, frames < piece ? frames : piece);
             if (written < 0) written = alsa.pcmRecover(pcm, (int)written, 1) < 0 ? -1 : 0;
             if (written < 0) break;
             frames -= (snd_pcm_uframes_t)written;
             at += (size_t)written * frameBytes;
         }
-        alsa.pcmDrain(pcm);
+        // What is still buffered plays out unless a newer meow comes meanwhile.
+        snd_pcm_sframes_t left = 0;
+        while (!cut && alsa.pcmDelay(pcm, &left) == 0 && left > 0) {
+            cut = newerMeow();
+            if (!cut) usleep(PLAY_OUT_CHECK_US);
+        }
+        if (cut) alsa.pcmDrop(pcm);
+        else alsa.pcmDrain(pcm);
     }
     alsa.pcmClose(pcm);
     alsa.configFree();

@@ -6,6 +6,7 @@
 # the cat by the colour key (the pointer goes through its corners, no magenta
 # on the screen); the cat falls and the window settles on the floor of the work area;
 # Esc ends the program with exit code 0 and a 24-byte tib.dat beside the exe.
+# Each run starts from a saved grey cat (a random look may be magenta).
 # Run 2, Wine's notepad spread across the screen below the start: the cat lands
 # on notepad's top edge; a right click on the cat opens the menu and QUIT ends
 # the program the same way.
@@ -264,12 +265,21 @@ waitExit() {
     APP_PID=""
 }
 
+# The save's size and, after a slash, its hunger: the runs start from hunger 0,
+# which grows every tick, so a save the program wrote holds more.
 saveFileBytes() {
-    if [ -f "$WORK/app/tib.dat" ]; then wc -c <"$WORK/app/tib.dat" | tr -d ' '; else echo none; fi
+    if [ -f "$WORK/app/tib.dat" ]; then
+        echo "$(wc -c <"$WORK/app/tib.dat" | tr -d ' ')/$(od -An -v -tu4 -j16 -N4 "$WORK/app/tib.dat" | tr -d ' ')"
+    else
+        echo none
+    fi
 }
 
 startApp() {
-    rm -f "$WORK/app/tib.dat"
+    # A grey cat, fed and rested: a random look may be magenta, which the
+    # colour-key checks would take for the key itself.
+    printf '\200\200\200\377\000\200\000\377\000\000\000\000\000\000\000\000\000\000\000\000\270\013\000\000' \
+        >"$WORK/app/tib.dat"
     (cd "$WORK/app" && exec "$WINE" ./purrlix.exe) >>"$WORK/purrlix.log" 2>&1 &
     APP_PID=$!
 }
@@ -310,7 +320,7 @@ if W=$(findWindow '^purrlix$' 30); then
     waitExit 10
     check "Esc ends the program with exit code 0 (${APP_RC:-still running})" test "${APP_RC:-x}" = 0
     bytes=$(saveFileBytes)
-    check "a 24-byte tib.dat is written beside the exe ($bytes)" test "$bytes" = 24
+    check "a 24-byte tib.dat is written beside the exe (size/hunger $bytes)" test "${bytes%/*}" = 24 -a "${bytes#*/}" -gt 0
 else
     fail "an X window titled \"purrlix\" appears"
     waitExit 0
@@ -352,7 +362,7 @@ if W=$(findWindow '^purrlix$' 30); then
     waitExit 10
     check "QUIT ends the program with exit code 0 (${APP_RC:-still running})" test "${APP_RC:-x}" = 0
     bytes=$(saveFileBytes)
-    check "a 24-byte tib.dat is written beside the exe ($bytes)" test "$bytes" = 24
+    check "a 24-byte tib.dat is written beside the exe (size/hunger $bytes)" test "${bytes%/*}" = 24 -a "${bytes#*/}" -gt 0
 else
     fail "an X window titled \"purrlix\" appears"
     waitExit 0

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Builds the fuzz targets with clang (libFuzzer + AddressSanitizer + UBSan) into
-# build/fuzz and runs each for FUZZ_SECONDS (default 300), one after the other.
+# build/fuzz and runs each for FUZZ_SECONDS (default 300), one after the other
+# (FUZZ_TARGETS names fewer).
 # Each starts from its corpus in tests/fuzz/corpus/<target>/; what a run finds
 # is merged back, minimised, so the corpus holds only inputs that add coverage.
 # Exits non-zero when a target crashed; the input is left under
@@ -9,7 +10,7 @@ set -u
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 BUILD="$ROOT/build/fuzz"
 SECONDS_EACH=${FUZZ_SECONDS:-300}
-TARGETS="fuzz_save fuzz_packer"
+TARGETS=${FUZZ_TARGETS:-"fuzz_save fuzz_load fuzz_packer"}
 
 cmake -S "$ROOT/tests/fuzz" -B "$BUILD" -DCMAKE_CXX_COMPILER=clang++ >/dev/null || exit 1
 cmake --build "$BUILD" -j2 || exit 1
@@ -25,6 +26,8 @@ for target in $TARGETS; do
     rm -rf "$work" && mkdir -p "$work"
     extra=""
     [ "$target" = fuzz_save ] && extra="-max_len=512"
+    # The save file and four bytes for each of the few frames.
+    [ "$target" = fuzz_load ] && extra="-max_len=64"
     [ "$target" = fuzz_packer ] && extra="-dict=$ROOT/tests/fuzz/packer.dict"
 
     echo "== $target: $SECONDS_EACH s from $(ls "$corpus" | wc -l) corpus inputs"

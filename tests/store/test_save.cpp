@@ -150,9 +150,9 @@ TEST(SaveFile, AFirstStartDrawsARandomLookAndWritesTheFile) {
 int seedRun;
 
 TEST(SaveFile, RandomLooksFromTheSeededGeneratorAreOpaqueWithSocksZeroOrOne) {
-    // No queued draws: start-up seeds from the clock, so each run starts at another time.
+    // No queued draws: start-up seeds the generator with the system's start seed.
     for (seedRun = 1; seedRun <= 20; seedRun++) {
-        App* app = startScripted([](Kit* kit) { kit->clock = seedRun * 0.7919; });
+        App* app = startScripted([](Kit* kit) { kit->startSeed = (uint32_t)seedRun * 0x9E3779B9u; });
         EXPECT_EQ(app->appearance.bodyColour >> 24, 0xFFu);
         EXPECT_EQ(app->appearance.eyeColour >> 24, 0xFFu);
         EXPECT_TRUE(app->appearance.socks == 0 || app->appearance.socks == 1) << app->appearance.socks;

@@ -1,0 +1,12 @@
+// posix_files.h - the save's folder on POSIX systems, shared by the X11 backend
+// and the scripted one so that the rule is tested where it runs.
+#pragma once
+#include "platform/files.h"
+
+// Fills `out` for a program kept in `programFolder` (no trailing slash; "" is
+// the root): its tib.dat when the folder can be written, else
+// $XDG_STATE_HOME/purrlix/tib.dat or ~/.local/state/purrlix/tib.dat (folders
+// made as needed), read from beside the program while that file is missing.
+// With neither variable set and the program's folder read-only, both paths
+// are null.
+void posixChooseSaveLocation(const char* programFolder, SaveLocation* out);
