@@ -3,14 +3,15 @@
 #include <cstring>
 #include "gfx/compose.h"
 #include "gfx/sheets.h"
+#include "pet/monitors.h"
 #include "pet/simulation.h"
 #include "store/save.h"
 #include "ui/menu.h"
 #include "ui/settings.h"
 
 void startUp(App* app) {
-    ScreenRect workArea{};
-    queryWorkArea(nullptr, &workArea);
+    queryDesktop(nullptr, &app->desktop);
+    const ScreenRect& workArea = app->desktop.monitors[0].workArea;
     app->workAreaWidth = workArea.right - workArea.left;
     app->workAreaHeight = workArea.bottom - workArea.top;
     app->windowWidth = WINDOW_WIDTH;
@@ -63,6 +64,7 @@ void startUp(App* app) {
 int runFrame(App* app) {
     int wheel = 0;
     getMouse(app->kit, &app->mouseX, &app->mouseY, &wheel, &app->buttons);
+    if (desktopChanged(app->kit)) adoptDesktop(app);
 
     if ((app->buttons & 2) && app->buttons > 0 && app->clickLatch == 0 && app->menuMode == 0) {
         app->menuMode = 1;

@@ -50,6 +50,7 @@ constexpr int IMAGE_HEADER_TYPE = 7;
 // ---- motion (px, px per frame) ----
 constexpr int FOOT_OFFSET = 48;         // standing line = surface top - 48
 constexpr int PROBE_OFFSET = 32;        // column x + 32 decides which windows are underfoot
+constexpr int MIDDLE_OFFSET = 32;       // the cat's middle is (x + 32, y + 32): it decides the monitor
 constexpr double GRAVITY = 2.0;         // added to vy per airborne frame while vy < MAX_FALL_SPEED
 constexpr double MAX_FALL_SPEED = 25.0; // limit of vy and vx in the free-fall step
 constexpr double AIR_DRAG = 0.989;      // vx factor per airborne frame
@@ -65,6 +66,11 @@ constexpr int DRAG_HOLD_Y = 16;         //               y = cursorY - 16
 constexpr int WALK_SPEED = 2;           // px per frame
 constexpr int RUN_SPEED = 4;            // px per frame
 constexpr int RUN_ENERGY = 600;         // energy above which the cat runs
+// A cat standing on a window moves with it between two surveys, unless the window
+// went down farther than this (it falls then) ...
+constexpr int RIDE_MAX_DROP = 24;       // px per survey
+// ... or up or sideways farther than this: it was moved away, not carried.
+constexpr int RIDE_MAX_SHIFT = 200;     // px per survey
 
 // ---- needs and behaviour (ticks, chances per test) ----
 constexpr int STATE_TICKS_MAX = 5000;   // stateTicks is held here

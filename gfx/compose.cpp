@@ -1,6 +1,7 @@
 // compose.cpp - the cat in its window, and the window on the desktop.
 #include "gfx/compose.h"
 #include "app/app.h"
+#include "pet/monitors.h"
 
 void clearWindow(App* app) {
     drawLine(screenImage(app->kit), 0, 0, app->windowWidth - 1, app->windowHeight - 1, MASK_COLOUR, DRAW_FILLED_BOX);
@@ -23,13 +24,16 @@ void composeFrame(App* app) {
     drawLine(screen, app->windowOffsetX, app->windowOffsetY, app->windowOffsetX + cat.width - 1,
              app->windowOffsetY + cat.height - 1, MASK_COLOUR, DRAW_FILLED_BOX);
 
-    // Centred on the bottom edge, unless the window would leave the work area:
-    // then the window stops and the cat moves on inside it.
+    // Centred on the bottom edge, unless the window would leave the work areas
+    // of the monitors the cat is on: then the window stops and the cat moves on
+    // inside it.
+    const DesktopLayout desktop = layoutOf(app);
+    const MonitorSpan span = spanAt(&desktop, (int64_t)cat.x + (cat.width >> 1), (int64_t)cat.y + (cat.height >> 1));
     app->windowOffsetX = (app->windowWidth >> 1) - (cat.width >> 1);
     app->windowOffsetY = app->windowHeight - cat.height;
-    if ((int64_t)cat.x - app->windowOffsetX > (int64_t)app->workAreaWidth - app->windowWidth)
-        app->windowOffsetX = (int)((int64_t)cat.x - ((int64_t)app->workAreaWidth - app->windowWidth));
-    if ((int64_t)cat.x - app->windowOffsetX < 0) app->windowOffsetX = cat.x;
+    if ((int64_t)cat.x - app->windowOffsetX > span.right - app->windowWidth)
+        app->windowOffsetX = (int)((int64_t)cat.x - (span.right - app->windowWidth));
+    if ((int64_t)cat.x - app->windowOffsetX < span.left) app->windowOffsetX = (int)((int64_t)cat.x - span.left);
 
     drawCatCell(app);
 
@@ -42,5 +46,8 @@ void composeFrame(App* app) {
                  (food.frame % 4) * food.width, food.sequence * food.height, food.width - 1, food.height - 1);
     }
 
-    moveWindow(app->kit, (int)((int64_t)cat.x - app->windowOffsetX), (int)((int64_t)cat.y - app->windowOffsetY));
+    app->windowX = (int)((int64_t)cat.x - app->windowOffsetX);
+    app->windowY = (int)((int64_t)cat.y - app->windowOffsetY);
+    app->uiShiftX = app->uiShiftY = 0;
+    moveWindow(app->kit, app->windowX, app->windowY);
 }

@@ -2,6 +2,7 @@
 #include "pet/cursor_play.h"
 #include <cmath>
 #include "app/app.h"
+#include "pet/monitors.h"
 #include "pet/motion.h"
 
 namespace {
@@ -72,14 +73,14 @@ void holdCursorAtMouth(App* app) {
     if (app->buttons > 0 && (app->buttons & 3)) app->carryingCursor = -1;
 }
 
-void swatUpAction(App* app) { swat(app, 13, 1100, 32, 0); }
+void swatUpAction(App* app) { swat(app, SWAT_UP_SEQUENCE, 1100, 32, 0); }
 
-void swatSideAction(App* app) { swat(app, 14, 1000, 32, 1); }
+void swatSideAction(App* app) { swat(app, SWAT_SIDE_SEQUENCE, 1000, 32, 1); }
 
 void stalkingAction(App* app) {
     Actor* cat = &app->cat;
     cat->vx = 0;
-    cat->sequence = 8;
+    cat->sequence = CROUCH_SEQUENCE;
     const int64_t x = cat->x, y = cat->y;
     cat->facing = app->cursorX > x + 32 ? 1 : 0;
     if (cat->stateTicks < 20 && (app->cursorY < y - 64 || app->cursorX < x - 64 || app->cursorX > x + 128))
@@ -106,13 +107,16 @@ void catchTest(App* app) {
 
 void carryingWalk(App* app) {
     Actor* cat = &app->cat;
-    // Decided on the facing the cat comes in with; at an edge it only turns this
-    // frame and sets off the other way in the next.
+    // Decided on the facing the cat comes in with; at an edge of the monitors it
+    // is on it only turns this frame and sets off the other way in the next.
+    const DesktopLayout desktop = layoutOf(app);
+    const MonitorSpan span =
+        spanAt(&desktop, (int64_t)cat->x + (cat->width >> 1), (int64_t)cat->y + (cat->height >> 1));
     if (cat->facing == 0) {
-        if (cat->x > 0) walkStep(cat, -1);
+        if (cat->x > span.left) walkStep(cat, -1);
         else cat->facing = 1;
     } else {
-        if ((int64_t)cat->x < (int64_t)app->workAreaWidth - cat->width) walkStep(cat, 1);
+        if ((int64_t)cat->x < span.right - cat->width) walkStep(cat, 1);
         else cat->facing = 0;
     }
     cat->stateTicks = 0;
