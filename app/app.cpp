@@ -7,6 +7,7 @@
 #include "pet/simulation.h"
 #include "store/save.h"
 #include "ui/menu.h"
+#include "ui/on_screen.h"
 #include "ui/settings.h"
 
 void startUp(App* app) {
@@ -71,6 +72,7 @@ int runFrame(App* app) {
         app->clickLatch = 1;
     }
 
+    if (app->menuMode != 0) keepUiOnScreen(app);
     if (app->menuMode == 1) {
         // QUIT skips the wait, the latch and the Esc test: shut-down follows at once.
         if (contextMenuFrame(app)) return 0;

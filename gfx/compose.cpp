@@ -15,10 +15,22 @@ void drawCatCell(App* app) {
              cell.height - 1);
 }
 
+void drawFoodBowl(App* app) {
+    const Actor& cat = app->cat;
+    const Actor& food = app->food;
+    // The bowl sits at the mouth on the side the cat faces. A loaded save can hold
+    // any hunger and so give a stage outside 0..3; the source rectangle is then
+    // off the sheet and the kit's source clipping draws nothing of it.
+    if (food.stateTicks >= 0 && food.frame < FOOD_EMPTY_STAGE) {
+        int facing = cat.facing == 1 ? 1 : 0;
+        putImage(screenImage(app->kit), app->windowOffsetX + 6 + 28 * facing, app->windowOffsetY + 16, food.sheets[0],
+                 (food.frame % 4) * food.width, food.sequence * food.height, food.width - 1, food.height - 1);
+    }
+}
+
 void composeFrame(App* app) {
     Image* screen = screenImage(app->kit);
     const Actor& cat = app->cat;
-    const Actor& food = app->food;
 
     // Only the last cell is erased: the rest of the window is transparent already.
     drawLine(screen, app->windowOffsetX, app->windowOffsetY, app->windowOffsetX + cat.width - 1,
@@ -36,15 +48,7 @@ void composeFrame(App* app) {
     if ((int64_t)cat.x - app->windowOffsetX < span.left) app->windowOffsetX = (int)((int64_t)cat.x - span.left);
 
     drawCatCell(app);
-
-    // The bowl sits at the mouth on the side the cat faces. A loaded save can hold
-    // any hunger and so give a stage outside 0..3; the source rectangle is then
-    // off the sheet and the kit's source clipping draws nothing of it.
-    if (food.stateTicks >= 0 && food.frame < FOOD_EMPTY_STAGE) {
-        int facing = cat.facing == 1 ? 1 : 0;
-        putImage(screen, app->windowOffsetX + 6 + 28 * facing, app->windowOffsetY + 16, food.sheets[0],
-                 (food.frame % 4) * food.width, food.sequence * food.height, food.width - 1, food.height - 1);
-    }
+    drawFoodBowl(app);
 
     app->windowX = (int)((int64_t)cat.x - app->windowOffsetX);
     app->windowY = (int)((int64_t)cat.y - app->windowOffsetY);
