@@ -85,3 +85,10 @@ inline void dropQueuedDrawsAndQueue(double draw) {
     kit->randomQueue.resize(kit->randomNext);
     kit->randomQueue.push_back(draw);
 }
+
+// The cat standing still with its middle column and its feet at these desktop pixels.
+inline void placeCatSeen(App* app, int middle, int feet) {
+    const DesktopMap& map = scriptedKit()->map;
+    placeCat(app, toProgramCoordinate(middle, map.originX, map.scale) - MIDDLE_OFFSET,
+             toProgramCoordinate(feet, map.originY, map.scale) - FOOT_OFFSET);
+}
