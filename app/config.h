@@ -4,12 +4,14 @@
 // times seconds, colours 0xAARRGGBB unless a name says RGB565.
 #pragma once
 #include <cstdint>
+#include "platform/constants.h"
+
+// What the platform layer needs as well (the frame period, the quit key, the
+// window's title, the mask colour, the image header, the resources, the save
+// file's name) lives in platform/constants.h, included above.
 
 // ---- main loop timing ----
-constexpr double FRAME_PERIOD = 0.03;   // s: the shortest gap between two frames' waits
 constexpr double TICK_PERIOD = 0.075;   // s: a tick runs once the clock is strictly past this since the last
-// The frame wait (waitUntil) ends where sleeps of 1 ms each would end.
-constexpr int QUIT_SCAN_CODE = 1;       // Esc
 
 // ---- window ----
 constexpr int WINDOW_WIDTH = 200;       // px
@@ -20,11 +22,8 @@ constexpr int NO_FRAME = 8;
 constexpr int SHAPED_WINDOW = 16;
 constexpr int ALWAYS_ON_TOP = 32;
 constexpr int WINDOW_FLAGS = NO_SWITCH | NO_FRAME | SHAPED_WINDOW | ALWAYS_ON_TOP;  // 60
-constexpr const char* WINDOW_TITLE = "purrlix";
 
 // ---- colours ----
-constexpr uint32_t MASK_COLOUR = 0xFFFF00FF;     // magenta: transparent and click-through
-constexpr uint16_t MASK_COLOUR_565 = 0xF81F;     // the same, as stored in an image
 constexpr uint32_t BLACK = 0xFF000000;
 
 // ---- actors and sheets ----
@@ -39,13 +38,6 @@ constexpr int CAT_ART_WIDTH = 128;      // px of the cat artwork resource
 constexpr int CAT_ART_HEIGHT = 256;
 constexpr int FOOD_ART_SIZE = 64;       // px of the food artwork resource (square)
 constexpr int FOOD_EMPTY_STAGE = 4;     // eaten stage at which the bowl is no longer drawn
-
-// ---- resources (ids of the executable's resources) ----
-constexpr int CAT_ART_RESOURCE = 100;
-constexpr int MEOW_RESOURCE = 101;
-constexpr int FOOD_ART_RESOURCE = 102;
-constexpr int IMAGE_HEADER_BYTES = 32;
-constexpr int IMAGE_HEADER_TYPE = 7;
 
 // ---- motion (px, px per frame) ----
 constexpr int FOOT_OFFSET = 48;         // standing line = surface top - 48
@@ -143,5 +135,4 @@ constexpr uint32_t SOCKS_WHITE = 0xFFF5F5F5;
 constexpr uint32_t SOCKS_SHADE = 0xFFC0C0C0;
 
 // ---- save file ----
-constexpr const char* SAVE_FILE_NAME = "/tib.dat";
 constexpr int SAVE_FILE_BYTES = 24;

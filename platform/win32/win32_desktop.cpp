@@ -5,7 +5,7 @@
 #include <shellapi.h>
 #include <mmsystem.h>
 #include <cstring>
-#include "app/config.h"
+#include "platform/constants.h"
 #include "platform/desktop.h"
 
 static HWND asWindow(WindowHandle window) { return (HWND)window; }
