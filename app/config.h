@@ -42,7 +42,8 @@ constexpr int FOOD_EMPTY_STAGE = 4;     // eaten stage at which the bowl is no l
 // ---- motion (px, px per frame) ----
 constexpr int FOOT_OFFSET = 48;         // standing line = surface top - 48
 constexpr int PROBE_OFFSET = 32;        // column x + 32 decides which windows are underfoot
-constexpr int MIDDLE_OFFSET = 32;       // the cat's middle is (x + 32, y + 32): it decides the monitor
+constexpr int MIDDLE_OFFSET = 32;       // the cat's middle is (x + 32, y + 32): the cursor is measured from it,
+                                        // and the monitor under it is the cat's
 constexpr double GRAVITY = 2.0;         // added to vy per airborne frame while vy < MAX_FALL_SPEED
 constexpr double MAX_FALL_SPEED = 25.0; // limit of vy and vx in the free-fall step
 constexpr double AIR_DRAG = 0.989;      // vx factor per airborne frame
@@ -77,6 +78,35 @@ constexpr double MEOW_CHANCE = 0.01;
 constexpr double HUNGRY_MEOW_CHANCE = 0.02;
 constexpr double POUNCE_CHANCE = 0.05;
 constexpr double LET_GO_CHANCE = 0.1;   // per grounded tick while carrying the cursor
+
+// ---- play with the cursor (px from the cat's middle; squared distances in px^2; ticks) ----
+constexpr int PLAY_SETTLE_TICKS = 1;    // a standing cat bats only after this many ticks in its state
+constexpr int SWAT_UP_REACH2 = 1100;    // batting upwards: d^2 below this ...
+constexpr int SWAT_UP_SPREAD = 8;       // ... and |dx| at most this
+constexpr int SWAT_SIDE_REACH2 = 1000;  // batting sideways: d^2 below this ...
+constexpr int SWAT_SIDE_SPREAD = 32;    // ... and |dy| at most this
+constexpr int SWAT_NUDGE_SPREAD = 32;   // while batting, the cursor is nudged while |dx| (up) or |dy| (sideways) is at most this
+constexpr int SWAT_TICKS = 3;           // a swat lasts until stateTicks reaches this
+constexpr int STALK_SETTLE_TICKS = 4;   // stalking starts after this many ticks in the state ...
+constexpr int STALK_NEAR2 = 1000;       // ... with d^2 from this ...
+constexpr int STALK_FAR2 = 9000;        // ... up to below this
+constexpr int STALK_ABORT_TICKS = 20;   // a crouch is given up before this many ticks when the cursor leaves:
+constexpr int STALK_LEAVE_UP = 64;      // px above the cat's top, or
+constexpr int STALK_LEAVE_LEFT = 64;    // px left of its left edge, or
+constexpr int STALK_LEAVE_RIGHT = 128;  // px right of its left edge
+constexpr int POUNCE_SETTLE_TICKS = 5;  // the pounce is tried from this many ticks of crouching
+constexpr double POUNCE_MIN_RISE = -3.0;   // px per frame: the pounce's vy is at most this ...
+constexpr double POUNCE_MAX_RISE = -15.0;  // ... and at least this
+constexpr double POUNCE_MAX_VX = 10.0;     // px per frame either way
+constexpr int CATCH_INSET = 8;          // px: a cursor inside the cell less this on every side is caught
+constexpr int MEOW_IDLE_TICKS = 50;     // an idle cat far from the cursor meows by chance from here
+
+// ---- states' lengths (ticks) ----
+constexpr int WALK_ON_TICKS = 6;        // a walk goes on this long after the last step that set it
+constexpr int STAND_TICKS = 15;         // an idle cat stands until here, then sits
+constexpr int MEOW_TICKS = 6;           // a meow ends once stateTicks is past this
+constexpr int WAKE_TICKS = 16;          // the waking picture shows this long
+constexpr int EAT_DONE_TICKS = 50;      // a fed cat stops eating once stateTicks is past this
 
 // ---- survey ----
 constexpr int MAX_SURFACE_INDEX = 100;  // surfaces has indices 0..100

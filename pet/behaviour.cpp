@@ -30,24 +30,24 @@ void meow(App* app) {
 void playTests(App* app, int64_t dx, int64_t dy, int64_t d2) {
     Actor* cat = &app->cat;
     const bool fed = cat->hunger < HUNGRY;
-    if (cat->stateTicks >= 1 && d2 < 1100 && magnitude(dx) <= 8) {
+    if (cat->stateTicks >= PLAY_SETTLE_TICKS && d2 < SWAT_UP_REACH2 && magnitude(dx) <= SWAT_UP_SPREAD) {
         if (fed && randomUnit(app->kit) < SWAT_CHANCE) {
             setState(cat, SwatUp, SWAT_UP_SEQUENCE);
             cat->vx = 0;
         }
-    } else if (cat->stateTicks >= 1 && d2 < 1000 && magnitude(dy) <= 32) {
+    } else if (cat->stateTicks >= PLAY_SETTLE_TICKS && d2 < SWAT_SIDE_REACH2 && magnitude(dy) <= SWAT_SIDE_SPREAD) {
         if (fed && randomUnit(app->kit) < SWAT_CHANCE) {
             setState(cat, SwatSide, SWAT_SIDE_SEQUENCE);
             cat->vx = 0;
         }
-    } else if (cat->stateTicks >= 4 && 1000 <= d2 && d2 < 9000) {
+    } else if (cat->stateTicks >= STALK_SETTLE_TICKS && STALK_NEAR2 <= d2 && d2 < STALK_FAR2) {
         if (fed && randomUnit(app->kit) < STALK_CHANCE) {
             // The crouch starts from whatever sequence and frame the cat shows.
             cat->state = Stalking;
             cat->stateTicks = 0;
             cat->vx = 0;
         }
-    } else if (cat->stateTicks >= 50) {
+    } else if (cat->stateTicks >= MEOW_IDLE_TICKS) {
         if (randomUnit(app->kit) < MEOW_CHANCE) meow(app);
     }
 }
@@ -71,8 +71,8 @@ void followCursor(App* app) {
     // way runs on into the side clamps.
     const DesktopLayout desktop = layoutOf(app);
     const MonitorSpan span = spanAt(&desktop, middle, (int64_t)cat->y + (cat->height >> 1));
-    if (cursorX - 32 < x - cat->width && x > span.left) walkStep(cat, -1);
-    if (cursorX - 32 > x + cat->width && x < span.right - cat->width) walkStep(cat, 1);
+    if (cursorX - MIDDLE_OFFSET < x - cat->width && x > span.left) walkStep(cat, -1);
+    if (cursorX - MIDDLE_OFFSET > x + cat->width && x < span.right - cat->width) walkStep(cat, 1);
     checkGroundAhead(app);
 }
 
@@ -83,19 +83,19 @@ void idleGrounded(App* app) {
     if (cat->sequence == WALK_SEQUENCE || cat->sequence == RUN_SEQUENCE) {
         // vx keeps its value, so a walk goes on for 6 ticks after the last frame
         // that set it.
-        if (cat->stateTicks >= 6) {
+        if (cat->stateTicks >= WALK_ON_TICKS) {
             cat->sequence = STAND_SEQUENCE;
             cat->vx = 0;
         }
     } else {
-        if (cat->stateTicks <= 14) cat->sequence = STAND_SEQUENCE;
-        if (cat->stateTicks == 15) cat->sequence = SIT_SEQUENCE;
+        if (cat->stateTicks < STAND_TICKS) cat->sequence = STAND_SEQUENCE;
+        if (cat->stateTicks == STAND_TICKS) cat->sequence = SIT_SEQUENCE;
         cat->vx = 0;
     }
 
     cat->y = cat->groundY;
-    const int64_t dx = (int64_t)app->cursorX - cat->x - 32;
-    const int64_t dy = (int64_t)app->cursorY - cat->y - 32;
+    const int64_t dx = (int64_t)app->cursorX - cat->x - MIDDLE_OFFSET;
+    const int64_t dy = (int64_t)app->cursorY - cat->y - MIDDLE_OFFSET;
     const int64_t d2 = dx * dx + dy * dy;
 
     if (cat->sequence != WALK_SEQUENCE && cat->sequence != RUN_SEQUENCE) playTests(app, dx, dy, d2);
@@ -138,7 +138,7 @@ void eating(App* app) {
     if (cat->hunger < 0) cat->hunger = 0;
     cat->sequence = EAT_SEQUENCE;
     food->frame = foodStage(cat->hunger);
-    if (cat->hunger == 0 && cat->stateTicks > 50) {
+    if (cat->hunger == 0 && cat->stateTicks > EAT_DONE_TICKS) {
         cat->state = Idle;
         cat->stateTicks = 0;
         food->stateTicks = -1;
@@ -191,7 +191,7 @@ void stateAction(App* app) {
         if (!grounded) {
             cat->state = Idle;
             cat->stateTicks = 0;
-        } else if (cat->stateTicks < 16) {
+        } else if (cat->stateTicks < WAKE_TICKS) {
             cat->sequence = WAKE_SEQUENCE;
         } else {
             cat->sequence = STAND_SEQUENCE;
@@ -205,7 +205,7 @@ void stateAction(App* app) {
             cat->stateTicks = 0;
         } else {
             cat->sequence = MEOW_SEQUENCE;
-            if (cat->stateTicks > 6) {
+            if (cat->stateTicks > MEOW_TICKS) {
                 cat->state = Idle;
                 cat->stateTicks = 0;
             }
