@@ -39,7 +39,8 @@ void composeFrame(App* app) {
     // Centred on the bottom edge, unless the window would leave the work areas
     // of the monitors the cat is on: then the window stops and the cat moves on
     // inside it.
-    const DesktopLayout desktop = layoutOf(app);
+    DesktopLayout single;
+    const DesktopLayout& desktop = *layoutOf(app, &single);
     const MonitorSpan span = spanAt(&desktop, (int64_t)cat.x + (cat.width >> 1), (int64_t)cat.y + (cat.height >> 1));
     app->windowOffsetX = (app->windowWidth >> 1) - (cat.width >> 1);
     app->windowOffsetY = app->windowHeight - cat.height;

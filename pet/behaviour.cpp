@@ -69,7 +69,8 @@ void followCursor(App* app) {
     }
     // The edges of the monitors it is on stop only new walking: a walk under
     // way runs on into the side clamps.
-    const DesktopLayout desktop = layoutOf(app);
+    DesktopLayout single;
+    const DesktopLayout& desktop = *layoutOf(app, &single);
     const MonitorSpan span = spanAt(&desktop, middle, (int64_t)cat->y + (cat->height >> 1));
     if (cursorX - MIDDLE_OFFSET < x - cat->width && x > span.left) walkStep(cat, -1);
     if (cursorX - MIDDLE_OFFSET > x + cat->width && x < span.right - cat->width) walkStep(cat, 1);
@@ -109,7 +110,8 @@ void idleGrounded(App* app) {
     // A cursor at or beyond the right of every work area is not followed; a
     // walk under way runs out by itself.
     else {
-        const DesktopLayout desktop = layoutOf(app);
+        DesktopLayout single;
+    const DesktopLayout& desktop = *layoutOf(app, &single);
         if (app->cursorX < desktopRight(&desktop)) followCursor(app);
     }
 

@@ -110,7 +110,8 @@ void carryingWalk(App* app) {
     Actor* cat = &app->cat;
     // Decided on the facing the cat comes in with; at an edge of the monitors it
     // is on it only turns this frame and sets off the other way in the next.
-    const DesktopLayout desktop = layoutOf(app);
+    DesktopLayout single;
+    const DesktopLayout& desktop = *layoutOf(app, &single);
     const MonitorSpan span =
         spanAt(&desktop, (int64_t)cat->x + (cat->width >> 1), (int64_t)cat->y + (cat->height >> 1));
     if (cat->facing == 0) {

@@ -16,13 +16,12 @@ int64_t distance2(const ScreenRect& r, int64_t x, int64_t y) {
 
 }  // namespace
 
-DesktopLayout layoutOf(const App* app) {
-    if (app->desktop.monitorCount > 0) return app->desktop;
-    DesktopLayout single{};
-    single.monitorCount = 1;
+const DesktopLayout* layoutOf(const App* app, DesktopLayout* single) {
+    if (app->desktop.monitorCount > 0) return &app->desktop;
+    single->monitorCount = 1;
     const ScreenRect area{0, 0, app->workAreaWidth, app->workAreaHeight};
-    single.monitors[0] = Monitor{area, area};
-    single.scale = 1;
+    single->monitors[0] = Monitor{area, area};
+    single->scale = 1;
     return single;
 }
 

@@ -20,8 +20,9 @@ struct MonitorSpan {
 };
 
 // The layout the rules read: the App's desktop, or for an App put together by
-// hand without one, a single monitor of its work area's size at (0, 0).
-DesktopLayout layoutOf(const App* app);
+// hand without one, a single monitor of its work area's size at (0, 0), built
+// in *single (left untouched otherwise, so the common case copies nothing).
+const DesktopLayout* layoutOf(const App* app, DesktopLayout* single);
 // The monitor whose work area holds the point; else the nearest one.
 int monitorNear(const DesktopLayout* desktop, int64_t x, int64_t y);
 MonitorSpan spanAt(const DesktopLayout* desktop, int64_t x, int64_t y);

@@ -55,7 +55,8 @@ int32_t groundUnder(const SurfaceRect* surfaces, int surfaceCount, int workAreaH
 }
 
 int32_t groundAt(const App* app, int32_t px, int32_t py, int* surfaceIndex) {
-    const DesktopLayout desktop = layoutOf(app);
+    DesktopLayout single;
+    const DesktopLayout& desktop = *layoutOf(app, &single);
     int index = -1;
     int64_t line = groundLine(app->surfaces, app->surfaceCount, floorLineAt(&desktop, px, py), px, py, &index);
     if (surfaceIndex) *surfaceIndex = index;
@@ -131,7 +132,8 @@ void clampAndSnap(App* app) {
     Actor* cat = &app->cat;
     const int32_t half = cat->width >> 1;
     // Held at the outer edges of the monitors it is on, as at a single screen's.
-    const DesktopLayout desktop = layoutOf(app);
+    DesktopLayout single;
+    const DesktopLayout& desktop = *layoutOf(app, &single);
     const MonitorSpan span = spanAt(&desktop, (int64_t)cat->x + half, (int64_t)cat->y + (cat->height >> 1));
     if (cat->x < span.left - half) {
         cat->x = clampToInt32(span.left + 1 - half);

@@ -14,7 +14,8 @@ const char COPY_MARK[] = "purrl";
 void surveyWindows(App* app) {
     Kit* kit = app->kit;
     int count = 0;
-    const DesktopLayout desktop = layoutOf(app);
+    DesktopLayout single;
+    const DesktopLayout& desktop = *layoutOf(app, &single);
     // Monitors on which a maximised window hides the rest.
     const unsigned everyMonitor = (1u << desktop.monitorCount) - 1u;
     unsigned hidden = 0;

@@ -23,7 +23,8 @@ void keepUiOnScreen(App* app) {
     if (app->menuMode == 0) return;
     const WindowBox box = app->menuMode == 1 ? menuBox(app) : settingsPanelBox();
     const Actor& cat = app->cat;
-    const DesktopLayout desktop = layoutOf(app);
+    DesktopLayout single;
+    const DesktopLayout& desktop = *layoutOf(app, &single);
     const ScreenRect& area =
         desktop.monitors[monitorNear(&desktop, (int64_t)cat.x + MIDDLE_OFFSET, (int64_t)cat.y + MIDDLE_OFFSET)].workArea;
     const int shiftX = (int)shiftInto((int64_t)app->windowX + box.left, (int64_t)app->windowX + box.right, area.left,
