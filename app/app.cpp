@@ -11,10 +11,9 @@
 #include "ui/settings.h"
 
 void startUp(App* app) {
-    queryDesktop(nullptr, &app->desktop);
-    const ScreenRect& workArea = app->desktop.monitors[0].workArea;
-    app->workAreaWidth = workArea.right - workArea.left;
-    app->workAreaHeight = workArea.bottom - workArea.top;
+    // Before the window opens: the kit is null, and the backend asks on its own.
+    app->kit = nullptr;
+    takeDesktop(app);
     app->windowWidth = WINDOW_WIDTH;
     app->windowHeight = WINDOW_HEIGHT;
 

@@ -99,6 +99,10 @@ constexpr double POUNCE_MIN_RISE = -3.0;   // px per frame: the pounce's vy is a
 constexpr double POUNCE_MAX_RISE = -15.0;  // ... and at least this
 constexpr double POUNCE_MAX_VX = 10.0;     // px per frame either way
 constexpr int CATCH_INSET = 8;          // px: a cursor inside the cell less this on every side is caught
+constexpr int MOUTH_LEFT = 16;          // px: a carried cursor sits this far right of the cell's left edge ...
+constexpr int MOUTH_TURNED = 30;        // ... this much further facing right ...
+constexpr int MOUTH_DROP = 36;          // ... and this far below the cell's top,
+constexpr int MOUTH_BOB = 2;            // px: raised (and, facing right, drawn in) by this on odd frames
 constexpr int MEOW_IDLE_TICKS = 50;     // an idle cat far from the cursor meows by chance from here
 
 // ---- states' lengths (ticks) ----

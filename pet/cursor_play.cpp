@@ -63,7 +63,8 @@ CursorPoint mouthPosition(const Actor* cat) {
     // frame & 1 is the parity of negative values too (-1 -> 1), unlike frame % 2.
     int64_t p = cat->frame & 1;
     int64_t f = cat->facing;
-    return CursorPoint{clampToInt32((int64_t)cat->x + 16 + 30 * f - 2 * f * p), clampToInt32((int64_t)cat->y + 36 - 2 * p)};
+    return CursorPoint{clampToInt32((int64_t)cat->x + MOUTH_LEFT + MOUTH_TURNED * f - MOUTH_BOB * f * p),
+                       clampToInt32((int64_t)cat->y + MOUTH_DROP - MOUTH_BOB * p)};
 }
 
 void holdCursorAtMouth(App* app) {

@@ -71,11 +71,26 @@ int64_t desktopRight(const DesktopLayout* desktop) {
     return right;
 }
 
-void adoptDesktop(App* app) {
+void holdLayout(DesktopLayout* desktop) {
+    if (desktop->monitorCount < 1) {
+        desktop->monitorCount = 1;
+        desktop->monitors[0] = Monitor{};
+    }
+    if (desktop->monitorCount > MONITOR_CAPACITY) desktop->monitorCount = MONITOR_CAPACITY;
+    if (desktop->scale < 1) desktop->scale = 1;
+}
+
+void takeDesktop(App* app) {
     queryDesktop(app->kit, &app->desktop);
+    holdLayout(&app->desktop);
     const ScreenRect& primary = app->desktop.monitors[0].workArea;
     app->workAreaWidth = primary.right - primary.left;
     app->workAreaHeight = primary.bottom - primary.top;
+}
+
+void adoptDesktop(App* app) {
+    takeDesktop(app);
+    const ScreenRect& primary = app->desktop.monitors[0].workArea;
     surveyWindows(app);
 
     Actor* cat = &app->cat;

@@ -31,6 +31,12 @@ MonitorSpan spanAt(const DesktopLayout* desktop, int64_t x, int64_t y);
 int64_t floorLineAt(const DesktopLayout* desktop, int64_t px, int64_t py);
 // The right edge of the rightmost work area: a cursor at or beyond it is not followed.
 int64_t desktopRight(const DesktopLayout* desktop);
+// A layout as a backend reported it, made safe for the rules: 1..MONITOR_CAPACITY
+// monitors (none reported: one empty monitor) and a scale of at least 1.
+void holdLayout(DesktopLayout* desktop);
+// The layout from the desktop at start-up, held as above, and the primary
+// monitor's work-area size in workAreaWidth and workAreaHeight.
+void takeDesktop(App* app);
 // The new layout from the desktop, taken at the start of a frame when
 // desktopChanged says so. A cat whose middle no work area holds any more falls
 // again from the top: of a monitor that still shows its column, else of the

@@ -1,6 +1,7 @@
 // Scale and origin: the program's pixels against the desktop's, both ways, on
 // the desktop map and through the whole program on the scripted backend.
 #include <gtest/gtest.h>
+#include "pet/monitors.h"
 #include "platform/desktop_map.h"
 #include "tests/desktop/desktop_run.h"
 #include "tests/pet/pet_run.h"
@@ -146,6 +147,29 @@ TEST(Scale, TheProgramAtScaleTwoAndThree) {
             ASSERT_LE(m.y, seenCatTop(app) + 36 * s) << s;
         }
         shutDown(app);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Whatever a backend reports, the rules get 1..8 monitors and a scale of at least 1.
+TEST(DesktopLayoutHeld, CountsAndScaleOutsideTheirRangeAreHeld) {
+    struct Case {
+        int count, scale;
+        int heldCount, heldScale;
+    } cases[] = {{0, 1, 1, 1}, {-3, 0, 1, 1}, {MONITOR_CAPACITY + 4, 2, MONITOR_CAPACITY, 2}, {2, -1, 2, 1}, {3, 4, 3, 4}};
+    for (const Case& c : cases) {
+        DesktopLayout desktop{};
+        desktop.monitorCount = c.count;
+        desktop.scale = c.scale;
+        desktop.monitors[0] = wholeMonitor(0, 0, 640, 480);
+        holdLayout(&desktop);
+        EXPECT_EQ(desktop.monitorCount, c.heldCount) << c.count;
+        EXPECT_EQ(desktop.scale, c.heldScale) << c.scale;
+        // An empty report leaves no stale primary behind.
+        EXPECT_EQ(desktop.monitors[0].workArea.right, c.count < 1 ? 0 : 640) << c.count;
     }
 }
 
