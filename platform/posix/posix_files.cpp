@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include "app/config.h"
+#include "platform/constants.h"
 
 // Bytes copied at a time when carrying a long file's tail over.
 constexpr size_t TAIL_CHUNK_BYTES = 4096;

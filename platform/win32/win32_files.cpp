@@ -8,7 +8,7 @@
 #include <cwchar>
 #include "platform/files.h"
 
-// The save's name (SAVE_FILE_NAME of config.h) and its temporary file's
+// The save's name (SAVE_FILE_NAME of platform/constants.h) and its temporary file's
 // suffix (SAVE_TEMP_SUFFIX of files.h), as the wide calls take them.
 constexpr const wchar_t* SAVE_FILE_WIDE = L"\\tib.dat";
 constexpr const wchar_t* SAVE_TEMP_WIDE = L".new";
