@@ -420,22 +420,11 @@ void windowRect(Kit* kit, WindowHandle window, ScreenRect* out) {
 // ---- the pointer ----
 
 void getCursorPos(Kit* kit, int* x, int* y) {
-    // getMouse read the pointer a moment ago, on this frame: the same answer.
-    int known = kit->rootKnown;
-    kit->rootKnown = 0;
-    if (known && !kit->cursorWarped) {
+    // getMouse learnt where the pointer is at the start of this frame, asking
+    // only if it may have moved.
+    if (!kit->cursorWarped) {
         *x = kit->rootX;
         *y = kit->rootY;
-        return;
-    }
-    xcb_connection_t* c = x11QueryConnection(kit);
-    if (c && !kit->cursorWarped) {
-        xcb_generic_error_t* error = nullptr;
-        xcb_query_pointer_reply_t* r = xcb_query_pointer_reply(c, xcb_query_pointer(c, (xcb_window_t)kit->root), &error);
-        std::free(error);
-        *x = r ? r->root_x : 0;
-        *y = r ? r->root_y : 0;
-        std::free(r);
         return;
     }
     // On the connection that moved the cursor, so that the move is seen.
@@ -444,12 +433,18 @@ void getCursorPos(Kit* kit, int* x, int* y) {
     int wx, wy;
     unsigned mask;
     *x = *y = 0;
-    XQueryPointer(kit->display, kit->root, &rootReturn, &child, x, y, &wx, &wy, &mask);
+    if (XQueryPointer(kit->display, kit->root, &rootReturn, &child, x, y, &wx, &wy, &mask)) {
+        kit->rootX = *x;
+        kit->rootY = *y;
+        kit->lastPointerRead = readClock(kit);
+    }
 }
 
 void setCursorPos(Kit* kit, int x, int y) {
     kit->cursorWarped = 1;
-    kit->rootKnown = 0;
+    // A warp reports no motion: the next frame asks where the pointer is,
+    // relative to the window too.
+    kit->pointerMoved.store(1);
     XWarpPointer(kit->display, None, kit->root, 0, 0, 0, 0, x, y);
     XFlush(kit->display);
 }
