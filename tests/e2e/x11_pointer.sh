@@ -202,7 +202,10 @@ check "a click on the cat makes its window active" $?
 shape_of() { xwininfo -shape -id "$APP_WINDOW" | awk '/Window shape extents/ {print $4}'; }
 shape_height() { echo "$1" | sed 's/^[0-9]*x\([0-9]*\).*/\1/'; }
 shape_before=$(shape_of)
-xdotool mousemove $((WIN_X + 195)) $((WIN_Y + 5)) mousedown 3
+# The pointer rests there first, as a person's would.
+xdotool mousemove $((WIN_X + 195)) $((WIN_Y + 5))
+sleep 0.5
+xdotool mousedown 3
 sleep 0.15
 xdotool mouseup 3
 sleep 0.4
