@@ -12,7 +12,7 @@ target_link_libraries(purrlix PRIVATE
 # Xlib, Xext, XInput and xcb are the system's shared libraries, so their
 # security fixes reach the program with the system's updates. ALSA is opened at
 # the first meow.
-target_link_libraries(purrlix PRIVATE X11 Xext Xi xcb pthread dl)
+target_link_libraries(purrlix PRIVATE X11 X11-xcb Xext Xi xcb pthread dl)
 
 # ---- cmake --install: the program, its desktop entry and its icon ----
 include(GNUInstallDirs)

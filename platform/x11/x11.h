@@ -104,11 +104,6 @@ struct Kit {
     Window stack[X11_STACK_CAPACITY];  // below the own window, top-most first
     int stackCount;
     int stackCursor;            // where nextWindowBelow last answered: the walk asks in order
-    // The survey's own connection (xcb): every question about every window of
-    // the stack is sent at once and the answers read together, one wait per
-    // survey instead of nine per window. Null when it could not be opened.
-    xcb_connection_t* surveyConnection;
-    int surveyTried;
     // The pointer, asked on the same connection only when it may have moved:
     // the question goes out as a frame's wait ends and its answer is read by
     // the next getMouse, so the answer costs no wait of its own.
@@ -144,8 +139,10 @@ unsigned x11ErrorCount();
 int x11ReadLongs(Display* display, Window window, Atom property, Atom type, long* out, int capacity);
 // Sets _NET_WM_ICON from the cat art; nothing when the art is missing.
 void x11SetIcon(Kit* kit);
-// The main thread's xcb connection for the survey, the pointer and the keys,
-// opened at the first use; null when the server cannot be reached this way.
+// The main connection as xcb, for the survey and the pointer: every question
+// about every window of the stack is sent at once and the answers read
+// together, one wait per survey instead of nine per window. Null when it is
+// broken.
 xcb_connection_t* x11QueryConnection(Kit* kit);
 // Reads what watched windows reported (changed properties, destruction); from
 // the socket too when readSocket, else only what has already arrived.

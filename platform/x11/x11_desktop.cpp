@@ -14,6 +14,7 @@
 #include <cstring>
 #include "app/config.h"
 #include "platform/embedded_assets.h"
+#include <X11/Xlib-xcb.h>
 #include "platform/x11/x11.h"
 
 extern char** environ;
@@ -140,38 +141,31 @@ static xcb_get_property_reply_t* propertyReply(xcb_connection_t* c, xcb_get_prop
 }
 
 xcb_connection_t* x11QueryConnection(Kit* kit) {
-    if (!kit->surveyTried) {
-        kit->surveyTried = 1;
-        xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-        if (c && !xcb_connection_has_error(c)) kit->surveyConnection = c;
-        else if (c) xcb_disconnect(c);
-    }
-    xcb_connection_t* c = kit->surveyConnection;
+    // The main Xlib connection's own: one connection less to keep buffers for.
+    xcb_connection_t* c = XGetXCBConnection(kit->display);
     return c && !xcb_connection_has_error(c) ? c : nullptr;
 }
 
 // The windows' reports since the last survey: a changed property the survey
 // reads, or a destroyed window (whose id may come back on a new one), forgets
-// the kept properties of that window.
+// the kept properties of that window. They arrive on the main connection,
+// which hears of nothing else.
 void x11ReadWindowReports(Kit* kit, int readSocket) {
-    xcb_connection_t* c = kit->surveyConnection;
-    if (!c) return;
+    Display* d = kit->display;
     const X11Atoms& a = kit->atoms;
     X11WindowFacts* last = kit->facts[kit->current];
-    while (xcb_generic_event_t* e = readSocket ? xcb_poll_for_event(c) : xcb_poll_for_queued_event(c)) {
+    XEvent e;
+    while (XEventsQueued(d, readSocket ? QueuedAfterReading : QueuedAlready) > 0) {
+        XNextEvent(d, &e);
         Window w = 0;
-        int type = e->response_type & 0x7F;
-        if (type == XCB_PROPERTY_NOTIFY) {
-            xcb_property_notify_event_t* p = (xcb_property_notify_event_t*)e;
-            Atom atom = p->atom;
+        if (e.type == PropertyNotify) {
+            Atom atom = e.xproperty.atom;
             if (atom == a.netWmPid || atom == a.netWmName || atom == XA_WM_NAME || atom == a.netWmState ||
                 atom == a.netFrameExtents)
-                w = p->window;
-        } else if (type == XCB_DESTROY_NOTIFY) {
-            w = ((xcb_destroy_notify_event_t*)e)->window;
+                w = e.xproperty.window;
+        } else if (e.type == DestroyNotify) {
+            w = e.xdestroywindow.window;
         }
-        // Errors (type 0) come from windows that vanished before we watched them.
-        std::free(e);
         if (!w) continue;
         if (w == kit->ownFacts.window) kit->ownFacts.propertiesKnown = 0;
         for (int i = 0; i < kit->lastCount; i++)

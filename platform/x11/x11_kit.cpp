@@ -213,6 +213,21 @@ static void readOwnState(Kit* kit) {
     kit->aboveHonoured = above;
 }
 
+// The key that makes Esc, from the server's table. Asked directly, so that
+// Xlib keeps no keyboard map of its own for the one key the program reads.
+static KeyCode findEscapeKey(Display* d) {
+    int first = 0, last = 0, perCode = 0;
+    XDisplayKeycodes(d, &first, &last);
+    KeySym* syms = XGetKeyboardMapping(d, (KeyCode)first, last - first + 1, &perCode);
+    if (!syms) return 0;
+    KeyCode found = 0;
+    for (int code = first; code <= last && !found; code++)
+        for (int k = 0; k < perCode && !found; k++)
+            if (syms[(code - first) * perCode + k] == XK_Escape) found = (KeyCode)code;
+    XFree(syms);
+    return found;
+}
+
 static void serveEvent(Kit* kit, XEvent* e) {
     switch (e->type) {
     case Expose: {
@@ -295,7 +310,7 @@ static void serveEvent(Kit* kit, XEvent* e) {
         kit->escapeDown.store((e->xkeymap.key_vector[kit->escapeKey >> 3] >> (kit->escapeKey & 7)) & 1);
         break;
     case MappingNotify:
-        XRefreshKeyboardMapping(&e->xmapping);
+        if (e->xmapping.request == MappingKeyboard) kit->escapeKey = findEscapeKey(kit->kitDisplay);
         break;
     case GenericEvent:
         // Raw motion on the root: the pointer moved, wherever it is.
@@ -412,7 +427,7 @@ Kit* openWindow(int width, int height, int bpp, int flags) {
     kit->screenNumber = DefaultScreen(d);
     kit->root = RootWindow(d, kit->screenNumber);
     x11InternAtoms(d, &kit->atoms);
-    kit->escapeKey = XKeysymToKeycode(d, XK_Escape);
+    kit->escapeKey = findEscapeKey(d);
     kit->lastX = kit->lastY = KEEP_COORDINATE;
     randomSeedState(&kit->random, 1);
 
@@ -482,7 +497,6 @@ void closeWindow(Kit* kit) {
     XDestroyWindow(kit->kitDisplay, kit->window);
     XCloseDisplay(kit->kitDisplay);
     XCloseDisplay(kit->display);
-    if (kit->surveyConnection) xcb_disconnect(kit->surveyConnection);
     close(kit->wakeFd);
     // The kit's memory goes with the process, which ends right after this.
 }
@@ -687,11 +701,11 @@ void waitUntil(Kit* kit, double deadline) {
     // answered while the frame's first steps run: only when the pointer was
     // reported moving, after the program moved it itself (asked elsewhere),
     // or now and then for a warp by another program, which nothing reports.
-    xcb_connection_t* c = kit->surveyConnection;
+    xcb_connection_t* c = x11QueryConnection(kit);
     if (!c || kit->cursorWarped) return;
     bool due = kit->pointerMoved.exchange(0) || !kit->xiOpcode ||
                monotonicSeconds() - kit->lastPointerRead >= WARP_CHECK_PERIOD;
-    if (due && x11QueryConnection(kit)) askPointer(kit, c);
+    if (due) askPointer(kit, c);
 }
 
 void seedRandom(Kit* kit, uint32_t seed) { randomSeedState(&kit->random, seed); }
