@@ -96,11 +96,15 @@ struct Kit {
     std::atomic<int> escapeDown;    // Esc went down while the window had the keyboard
     std::atomic<int> placedX, placedY;  // where the window really is, from its configure events
     std::atomic<int> placements;    // how many configure events have told a position
+    std::atomic<int> mapped;        // the window is mapped (map and unmap events)
+    std::atomic<int> stackingChanged;  // the window manager's stacking list changed since it was read
 
     // ---- main thread ----
     int lastX, lastY;           // where the window was last sent
     int placementsAtMove;       // `placements` when the window was last sent
     RandomState random;
+    long clients[X11_STACK_CAPACITY];  // the window manager's stacking list as last read, bottom to top
+    int clientCount;            // -1: no list (no window manager publishes one)
     Window stack[X11_STACK_CAPACITY];  // below the own window, top-most first
     int stackCount;
     int stackCursor;            // where nextWindowBelow last answered: the walk asks in order

@@ -73,9 +73,13 @@ static Window topLevelOf(Display* d, Window root, Window window) {
 static void snapshotStack(Kit* kit) {
     Display* d = kit->display;
     kit->stackCount = 0;
-    static long clients[X11_STACK_CAPACITY];
     // The window manager's list runs bottom to top and names client windows.
-    int n = x11ReadLongs(d, kit->root, kit->atoms.netClientListStacking, XA_WINDOW, clients, X11_STACK_CAPACITY);
+    // It is read again only when it changed: the kit thread hears of that.
+    if (kit->stackingChanged.exchange(0))
+        kit->clientCount =
+            x11ReadLongs(d, kit->root, kit->atoms.netClientListStacking, XA_WINDOW, kit->clients, X11_STACK_CAPACITY);
+    const long* clients = kit->clients;
+    int n = kit->clientCount;
     int own = -1;
     for (int i = 0; i < n; i++)
         if ((Window)clients[i] == kit->window) own = i;
@@ -83,6 +87,8 @@ static void snapshotStack(Kit* kit) {
         for (int i = own - 1; i >= 0; i--) kit->stack[kit->stackCount++] = (Window)clients[i];
         return;
     }
+    // Not listed (yet): read the list again next time.
+    kit->stackingChanged.store(1);
     // No window manager list (or not in it yet): the root's children, also bottom to top.
     Window top = topLevelOf(d, kit->root, kit->window);
     Window rootReturn, parent, *kids = nullptr;
@@ -196,6 +202,7 @@ static void fetchFacts(Kit* kit) {
     const X11Atoms& a = kit->atoms;
     // The own window rides along as one more, its facts kept apart.
     X11WindowFacts* own = &kit->ownFacts;
+    bool asked = false;
     for (int i = 0; i <= kit->stackCount; i++) {
         bool isOwn = i == kit->stackCount;
         Window w = isOwn ? kit->window : kit->stack[i];
@@ -203,6 +210,7 @@ static void fetchFacts(Kit* kit) {
         const X11WindowFacts* kept = isOwn ? (kit->ownFactsValid ? own : nullptr) : lastFactsOf(kit, w, i);
         q.askedProperties = !kept || !kept->propertiesKnown;
         if (q.askedProperties) {
+            asked = true;
             // Watch the window before reading: a change after this is reported.
             const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
             xcb_change_window_attributes(c, (xcb_window_t)w, XCB_CW_EVENT_MASK, &mask);
@@ -214,11 +222,15 @@ static void fetchFacts(Kit* kit) {
         } else if (!isOwn) {
             facts[i] = *kept;
         }
+        // The own window's place and mapping are known from its own events.
+        if (isOwn) continue;
         q.attributes = xcb_get_window_attributes(c, (xcb_window_t)w);
         q.geometry = xcb_get_geometry(c, (xcb_drawable_t)w);
         q.origin = xcb_translate_coordinates(c, (xcb_window_t)w, (xcb_window_t)kit->root, 0, 0);
+        asked = true;
     }
-    xcb_flush(c);
+    // Nothing to ask (no window below, the own properties kept): no round trip.
+    if (asked) xcb_flush(c);
     // A window that vanished answers each question with an error: read as
     // nothing there, as the one-at-a-time calls do.
     for (int i = 0; i <= kit->stackCount; i++) {
@@ -253,6 +265,13 @@ static void fetchFacts(Kit* kit) {
             std::free(name);
             std::free(state);
             std::free(extents);
+        }
+        if (isOwn) {
+            // Asked of the server only if ever wanted (windowRect).
+            f->visible = kit->mapped.load();
+            f->rect = ScreenRect{0, 0, 0, 0};
+            f->rectKnown = 0;
+            continue;
         }
         xcb_generic_error_t* error = nullptr;
         xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(c, q.attributes, &error);

@@ -256,6 +256,8 @@ static void serveEvent(Kit* kit, XEvent* e) {
         break;
     case PropertyNotify:
         if (e->xproperty.window == kit->root && e->xproperty.atom == kit->atoms.netActiveWindow) readActiveWindow(kit);
+        else if (e->xproperty.window == kit->root && e->xproperty.atom == kit->atoms.netClientListStacking)
+            kit->stackingChanged.store(1);
         else if (e->xproperty.window == kit->window && e->xproperty.atom == kit->atoms.netWmState) readOwnState(kit);
         break;
     case VisibilityNotify:
@@ -279,6 +281,10 @@ static void serveEvent(Kit* kit, XEvent* e) {
             kit->placedY.store(e->xconfigure.y);
             kit->placements.fetch_add(1);
         }
+        break;
+    case MapNotify:
+    case UnmapNotify:
+        if (e->xany.window == kit->window) kit->mapped.store(e->type == MapNotify);
         break;
     case ReparentNotify:
         if (e->xreparent.window == kit->window) kit->parent = e->xreparent.parent;
@@ -464,8 +470,9 @@ Kit* openWindow(int width, int height, int bpp, int flags) {
     uint16_t probe = 1;
     kit->band->byte_order = *(uint8_t*)&probe ? LSBFirst : MSBFirst;
     kit->xiOpcode = selectRawMotion(d, kit->root);
-    // Until the server has told anything, the pointer is asked for.
+    // Until the server has told anything, the pointer and the stacking list are asked for.
     kit->pointerMoved.store(1);
+    kit->stackingChanged.store(1);
 
     // Transparent from the first moment: an empty shape until the program draws.
     XShapeCombineRectangles(d, kit->window, ShapeBounding, 0, 0, nullptr, 0, ShapeSet, YXBanded);
