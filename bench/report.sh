@@ -172,6 +172,26 @@ phase_name() { case $1 in idle) echo "idle (cursor parked)" ;; rest) echo "curso
     echo "|---|---|"
     awk '{ k = $1; $1 = ""; sub(/^ /, ""); printf "| %s | %s |\n", k, $0 }' "$OUT/measure.1.smaps" 2>/dev/null
     echo
+    if [ -s "$OUT/measure.1.strace" ]; then
+        echo "### Where the time goes: system calls over $SECONDS_EACH s idle"
+        echo
+        echo "Command: \`strace -c -f -p PID\` for $SECONDS_EACH s with the cursor parked, each program alone (run 1)."
+        echo "The counts say how often each program wakes and talks to the X server; strace's own overhead"
+        echo "makes its times meaningless."
+        echo
+        echo "purrlix:"
+        echo
+        echo '```'
+        grep -E '^ *[0-9]|^-|^% time' "$OUT/measure.1.strace" | awk '{ if ($1 == "%" || $1 ~ /^-/) print; else if (NF == 6) printf "%10s %10s %s\n", $4, $5, $6; else printf "%10s %10s %s\n", $4, "", $5 }' | sed 's/^% time.*/     calls     errors syscall/'
+        echo '```'
+        echo
+        echo "oneko:"
+        echo
+        echo '```'
+        grep -E '^ *[0-9]|^-|^% time' "$OUT/measure.1.oneko.strace" 2>/dev/null | awk '{ if ($1 == "%" || $1 ~ /^-/) print; else if (NF == 6) printf "%10s %10s %s\n", $4, $5, $6; else printf "%10s %10s %s\n", $4, "", $5 }' | sed 's/^% time.*/     calls     errors syscall/'
+        echo '```'
+        echo
+    fi
     echo "## Instructions per simulation frame"
     echo
     echo "Commands: \`valgrind --tool=callgrind build/linux/purrlix_frame_cost 0\` and"

@@ -14,6 +14,8 @@
 #   memory   both running: USS (Private_Clean + Private_Dirty) and PSS of
 #            /proc/PID/smaps_rollup, and where purrlix's private pages are
 #            (/proc/PID/smaps, by mapping)
+#   calls    each program's system calls over an idle phase (strace -c), to
+#            PURRLIX_MEASURE_OUT.strace and .oneko.strace
 #   survey   purrlix's CPU with 100 client windows open below the cat
 # CPU is the time on a core of every thread (/proc/PID/task/*/schedstat, in
 # ns; finer than the 10 ms ticks of /proc/PID/stat).
@@ -35,7 +37,10 @@ FLOOR_Y=760
 
 cleanup_all() {
     for p in $APP_PID $ONEKO_PID; do kill -CONT "$p" 2>/dev/null; done
-    for p in $ONEKO_PID $PATH_PID $XEV_PID; do kill "$p" 2>/dev/null; done
+    # oneko may outlive a polite request once it has been stopped and
+    # continued: it is only measured here, so it is ended for sure.
+    [ -n "$ONEKO_PID" ] && kill -KILL "$ONEKO_PID" 2>/dev/null
+    for p in $PATH_PID $XEV_PID; do kill "$p" 2>/dev/null; done
     for p in $ONEKO_PID $PATH_PID $XEV_PID; do wait "$p" 2>/dev/null; done
     x11_cleanup
 }
@@ -151,6 +156,22 @@ if [ -n "$OUT" ]; then
          /^Private_(Clean|Dirty):/ { p[n] += $2 }
          END { for (k in p) if (p[k] > 0) printf "%d %s\n", p[k], k }' "/proc/$APP_PID/smaps" |
         sed "s/ purrlix\$/ purrlix (the program file)/" | sort -rn >"$OUT.smaps"
+fi
+
+# ---- where the time goes: each program's system calls over an idle phase ----
+# (strace slows what it watches: these are counts, not times.)
+if [ -n "$OUT" ] && command -v strace >/dev/null 2>&1; then
+    xdotool mousemove 1270 10
+    [ -n "$ONEKO_PID" ] && kill -STOP "$ONEKO_PID"
+    sleep 2
+    timeout -s INT "$SECONDS_EACH" strace -c -f -p "$APP_PID" -o "$OUT.strace" >/dev/null 2>&1
+    if [ -n "$ONEKO_PID" ]; then
+        kill -STOP "$APP_PID"
+        kill -CONT "$ONEKO_PID"
+        sleep 2
+        timeout -s INT "$SECONDS_EACH" strace -c -f -p "$ONEKO_PID" -o "$OUT.oneko.strace" >/dev/null 2>&1
+        kill -CONT "$APP_PID"
+    fi
 fi
 
 # ---- the survey with 100 client windows ----

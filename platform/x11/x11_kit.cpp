@@ -139,7 +139,7 @@ static int buildShape(Kit* kit) {
 static void present(Kit* kit) {
     int w = kit->screen.width, h = kit->screen.height;
     int changedFirst = h, changedLast = -1;
-    bool maskChanged = false;
+    bool grew = false, shrank = false;  // pixels became opaque; pixels became transparent
     pthread_mutex_lock(&kit->lock);
     int first = kit->dirtyFirst, last = kit->dirtyLast;
     kit->dirtyFirst = h;
@@ -148,8 +148,11 @@ static void present(Kit* kit) {
         const uint16_t* now = kit->screen.pixels + (size_t)y * w;
         uint16_t* was = kit->shown + (size_t)y * w;
         if (std::memcmp(now, was, (size_t)w * 2) == 0) continue;
-        for (int x = 0; x < w && !maskChanged; x++)
-            maskChanged = (now[x] == MASK_COLOUR_565) != (was[x] == MASK_COLOUR_565);
+        for (int x = 0; x < w && !(grew && shrank); x++) {
+            bool opaqueNow = now[x] != MASK_COLOUR_565, opaqueWas = was[x] != MASK_COLOUR_565;
+            grew |= opaqueNow && !opaqueWas;
+            shrank |= opaqueWas && !opaqueNow;
+        }
         std::memcpy(was, now, (size_t)w * 2);
         if (y < changedFirst) changedFirst = y;
         changedLast = y;
@@ -158,16 +161,17 @@ static void present(Kit* kit) {
 
     // A picture and its shape reach the screen together: a compositor may
     // show the window between any two requests, and a new picture inside the
-    // old shape would show the colour key where the cat no longer is. So the
-    // shape is first cut to what stays opaque (old and new), then the picture
-    // goes out, then the shape grows to the new one: at every step only
-    // opaque pixels are inside it.
-    int n = 0;
-    if (maskChanged) {
-        n = buildShape(kit);
-        XShapeCombineRectangles(kit->kitDisplay, kit->window, ShapeBounding, 0, 0, kit->shapeRects, n, ShapeIntersect,
-                                YXBanded);
-    }
+    // old shape would show the colour key where the cat no longer is. So where
+    // pixels became transparent the shape is first cut to what stays opaque
+    // (old and new), then the picture goes out, then the shape grows to the
+    // new one where pixels became opaque: at every step only opaque pixels are
+    // inside it. Each step costs the window manager a shape event, so only
+    // the steps needed are taken.
+    bool maskChanged = grew || shrank;
+    int n = maskChanged ? buildShape(kit) : 0;
+    if (shrank)
+        XShapeCombineRectangles(kit->kitDisplay, kit->window, ShapeBounding, 0, 0, kit->shapeRects, n,
+                                grew ? ShapeIntersect : ShapeSet, YXBanded);
     bool put = changedLast >= 0;
     if (changedLast >= 0) putRows(kit, 0, changedFirst, w, changedLast + 1);
     // The exposed part is put again from `shown`; some servers expose part of
@@ -183,9 +187,10 @@ static void present(Kit* kit) {
             put = true;
         }
     }
-    if (maskChanged) {
+    if (grew)
         XShapeCombineRectangles(kit->kitDisplay, kit->window, ShapeBounding, 0, 0, kit->shapeRects, n, ShapeSet,
                                 YXBanded);
+    if (maskChanged) {
         XShapeCombineRectangles(kit->kitDisplay, kit->window, ShapeInput, 0, 0, kit->shapeRects, n, ShapeSet, YXBanded);
         kit->shapeUpdates.fetch_add(1);
     }
