@@ -54,7 +54,7 @@ cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { 
 # percent of one core: ns over seconds
 percent() { awk -v t="$1" -v s="$2" 'BEGIN {printf "%.3f", 100 * t / 1e9 / s}'; }
 # "USS PSS" in KiB
-memory_of() { awk '/^Pss:/ {p = $2} /^Private_(Clean|Dirty):/ {u += $2} END {print u + 0, p + 0}' "/proc/$1/smaps_rollup" 2>/dev/null; }
+memory_of() { [ -r "/proc/$1/smaps_rollup" ] && awk '/^Pss:/ {p = $2} /^Private_(Clean|Dirty):/ {u += $2} END {print u + 0, p + 0}' "/proc/$1/smaps_rollup" 2>/dev/null; }
 
 # Moves the pointer along the floor, left and right, for the length of a phase.
 cursor_path() {
@@ -80,6 +80,12 @@ measure() {
     p0=$(cpu_ns "$2"); x0=$(cpu_ns "$XVFB_PID"); w0=$(cpu_ns "$OPENBOX_PID")
     sleep "$3"
     p1=$(cpu_ns "$2"); x1=$(cpu_ns "$XVFB_PID"); w1=$(cpu_ns "$OPENBOX_PID")
+    # A program that is gone has no figure, rather than a zero that would pass for one.
+    if [ "$2" = 0 ] || ! kill -0 "$2" 2>/dev/null; then
+        echo "x11_measure: process $2 is gone; no figures for $1"
+        eval "$1_cpu=; $1_x=; $1_wm="
+        return
+    fi
     eval "$1_cpu=$(percent $((p1 - p0)) "$3"); $1_x=$(percent $((x1 - x0)) "$3"); $1_wm=$(percent $((w1 - w0)) "$3")"
 }
 
@@ -144,11 +150,11 @@ kill -CONT "$APP_PID"
 xdotool mousemove 1270 10
 sleep 3
 set -- $(memory_of "$APP_PID")
-app_uss=${1:-0}
-app_pss=${2:-0}
+app_uss=${1:-}
+app_pss=${2:-}
 set -- $(memory_of "${ONEKO_PID:-0}")
-oneko_uss=${1:-0}
-oneko_pss=${2:-0}
+oneko_uss=${1:-}
+oneko_pss=${2:-}
 if [ -n "$OUT" ]; then
     # Private KiB by mapping: the program file, each library, the heap, the
     # stack and the anonymous maps (thread stacks, large allocations).
