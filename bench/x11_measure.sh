@@ -125,14 +125,11 @@ if [ -z "$APP_WINDOW" ]; then
     echo "x11_measure: the program's window did not appear"
     exit 1
 fi
-if [ -x "$ONEKO" ]; then
-    "$ONEKO" >/dev/null 2>&1 &
-    ONEKO_PID=$!
-fi
 load_before=$(cut -d' ' -f1 /proc/loadavg)
 
 # ---- CPU: purrlix alone, then oneko alone, in the same X server ----
-[ -n "$ONEKO_PID" ] && kill -STOP "$ONEKO_PID"
+# oneko starts only once purrlix's phases are over: a client stopped while
+# the walk's events pile up for it did not always live through that.
 phases app "$APP_PID"
 # Gaps between consecutive move events; a gap over 100 ms is a pause in the
 # walk (the cat stopped), not a frame.
@@ -140,8 +137,9 @@ frames=$(awk 'NR > 1 { g = ($1 - p) * 1000; if (g < 100) print g } { p = $1 }' "
     awk '{ v[NR] = $1 } END { k = int(NR * 0.99 + 0.5); if (k < 1) k = 1
         if (NR) printf "%.1f %.1f %d", v[int((NR + 1) / 2)], v[k], NR; else print "- - 0" }')
 kill -STOP "$APP_PID"
-if [ -n "$ONEKO_PID" ]; then
-    kill -CONT "$ONEKO_PID"
+if [ -x "$ONEKO" ]; then
+    "$ONEKO" >/dev/null 2>&1 &
+    ONEKO_PID=$!
     phases oneko "$ONEKO_PID"
 fi
 kill -CONT "$APP_PID"
