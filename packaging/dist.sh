@@ -31,7 +31,7 @@ export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
 LDFLAGS="$(dpkg-buildflags --get LDFLAGS)"
 "$CMAKE" -S "$ROOT" -B "$BUILD/linux" -DCMAKE_BUILD_TYPE=Release -DPURRLIX_TESTS=OFF \
-    -DPURRLIX_STATIC_X11=OFF -DCMAKE_INSTALL_PREFIX=/usr "-DPURRLIX_WEBSITE=$PURRLIX_WEBSITE" \
+    -DCMAKE_INSTALL_PREFIX=/usr "-DPURRLIX_WEBSITE=$PURRLIX_WEBSITE" \
     "-DCMAKE_CXX_FLAGS=$CXXFLAGS" "-DCMAKE_EXE_LINKER_FLAGS=$LDFLAGS" >"$BUILD.linux-configure.log" \
     || { cat "$BUILD.linux-configure.log" >&2; exit 1; }
 "$CMAKE" --build "$BUILD/linux" --target purrlix -j"$JOBS"
