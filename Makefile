@@ -55,9 +55,9 @@ dist-check: dist
 
 test: deps unit e2e dist-check
 
-bench: deps linux
-	@if [ -x build/linux/purrlix_bench ]; then ./build/linux/purrlix_bench; fi
-	@for b in bench/*.sh; do [ -f "$$b" ] || continue; echo "== $$b"; sh "$$b" || exit 1; done
+bench: deps linux windows
+	# report.sh runs the whole-process measurements (X11 and Wine) and writes docs/performance.md.
+	sh bench/report.sh
 
 # A day of simulated time under the sanitizers, and ten thousand saves killed
 # at random instants; long, so not part of `make test`.
