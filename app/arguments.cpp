@@ -11,15 +11,16 @@ namespace {
 #ifdef _WIN32
 constexpr const char* USAGE_PROGRAM = "purrlix.exe";
 constexpr const char* USAGE_FILES =
-    "  tib.dat     beside purrlix.exe: the cat's colours and needs, written when\n"
-    "              it is sent away with Esc or QUIT and read at the next start.\n"
+    "  tib.dat     the cat's colours and needs, written whenever the program\n"
+    "              ends and read at the next start: beside purrlix.exe when\n"
+    "              that folder can be written to, else %LOCALAPPDATA%\\purrlix\\.\n"
     "  purrlix.html  beside purrlix.exe: the page WEBSITE opens.\n";
 constexpr const char* USAGE_ENVIRONMENT = "  None is read.\n";
 #else
 constexpr const char* USAGE_PROGRAM = "purrlix";
 constexpr const char* USAGE_FILES =
-    "  tib.dat     the cat's colours and needs, written when it is sent away\n"
-    "              with Esc or QUIT and read at the next start: beside the\n"
+    "  tib.dat     the cat's colours and needs, written whenever the program\n"
+    "              ends and read at the next start: beside the\n"
     "              program when that folder is writable, otherwise\n"
     "              $XDG_STATE_HOME/purrlix/tib.dat (~/.local/state/purrlix/).\n"
     "  purrlix.html  the page WEBSITE opens: beside the program, or in\n"
