@@ -7,7 +7,7 @@
 // that may never come.
 #include <windows.h>
 #include <cstring>
-#include "app/config.h"
+#include "platform/constants.h"
 #include "platform/desktop.h"
 #include "platform/win32/win32.h"
 

@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include "app/config.h"
+#include "platform/constants.h"
 #include "platform/embedded_assets.h"
 #include "platform/x11/x11.h"
 

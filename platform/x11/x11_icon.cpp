@@ -2,7 +2,7 @@
 // first picture of the cat art in a fixed ginger colouring.
 #include <X11/Xatom.h>
 #include <cstdint>
-#include "app/config.h"
+#include "platform/constants.h"
 #include "platform/embedded_assets.h"
 #include "platform/x11/x11.h"
 

@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include "app/config.h"
+#include "platform/constants.h"
 #include "platform/x11/x11.h"
 
 // ms the kit thread sleeps at most between looks at the connection: events that
