@@ -142,8 +142,7 @@ constexpr int FOOD_KINDS = 3;           // rows of the food sheet FEED chooses f
 // WEBSITE opens the build's web address (app/build_info.h) or, without one, the
 // page installed with the program as a file:// address; either goes to the
 // desktop as one argument, never to a shell.
-constexpr int PAGE_PATH_CAPACITY = 4096;                 // bytes: the longest Linux path
-constexpr int WEBSITE_ADDRESS_CAPACITY = 3 * 4096 + 16;  // bytes: each path byte percent-encoded, and the scheme
+// The capacities of the page's path and address are in platform/constants.h.
 
 // ---- settings panel ----
 constexpr double START_LIGHTNESS = 0.5;

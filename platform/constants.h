@@ -26,3 +26,7 @@ constexpr int IMAGE_HEADER_TYPE = 7;
 
 // ---- save file ----
 constexpr const char* SAVE_FILE_NAME = "/tib.dat";  // beside the executable
+
+// ---- the page WEBSITE opens when the build names no web site ----
+constexpr int PAGE_PATH_CAPACITY = 4096;                 // bytes: the longest Linux path
+constexpr int WEBSITE_ADDRESS_CAPACITY = 3 * 4096 + 16;  // bytes: each path byte percent-encoded, and the scheme
