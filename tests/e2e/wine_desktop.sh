@@ -12,11 +12,11 @@
 # Run 2, Wine's dots per inch set to 192 (the LogPixels setting): a 400 x 400
 # window without PURRLIX_SCALE, on the same floor; with PURRLIX_SCALE=1, 200 x
 # 200; with PURRLIX_SCALE=7, 400 x 400 again and one line said about it.
-# Run 3, at 96 dpi: the menu opened on the floor, then on Wine's notepad
-# spread across the top of the screen so the cat stands with most of its
+# Run 3, at 96 dpi: the menu opened on the floor, then with the cat carried up
+# and dropped onto Wine's notepad near the top of the screen, most of its
 # window above the screen: the whole menu shows on the screen (as many menu
-# pixels as on the floor), and when the menu closes the window goes back to
-# where the cat stands.
+# pixels as on the floor), and when the menu closes (the pointer leaves) the
+# window's top goes back to where the cat stands.
 #
 # What Wine cannot show here is left to the tests on the scripted desktop:
 # Wine 8 reports the X screen as the work area whatever the window manager's
@@ -36,7 +36,7 @@ SCREEN_H=800
 # standing line is 48 px above the ground, the 64 px cell at the window's bottom.
 WINDOW_SIZE=200
 STAND_TO_WINDOW_TOP=184
-NOTEPAD_TOP=40
+NOTEPAD_TOP=110
 # The menu: 100 px wide, centred, its rows 10 px apart from 78 px down; an item
 # answers 4 to 12 px into its row (program px).
 MENU_FIRST_ROW=78
@@ -360,6 +360,8 @@ startApp() {
 # slowly as a person, until the pointer is at X, Y; lets go once it is still,
 # so the cat drops rather than being thrown.
 dragCatTo() {
+    # The program hears the buttons only while its window is the active one.
+    xdotool windowactivate --sync "$1" 2>/dev/null
     POINT=$(catPoint "$1" 1) || return 1
     set -- "$1" "$2" "$3" $POINT
     xdotool mousemove "$4" "$5" mousedown 1
@@ -491,11 +493,10 @@ if N=$(findWindow 'Notepad' 30); then
         settle "$W" 20
         # Up above notepad, its feet over notepad's top edge: it drops onto it.
         geometry "$W"
-        dragCatTo "$W" $((WX + WINDOW_SIZE / 2)) 8
+        dragCatTo "$W" $((WX + WINDOW_SIZE / 2)) 2
         settle "$W" 20
         check "the cat stands on notepad with its window's top above the screen (settled: ${SETTLED_Y:-never})" \
             test "${SETTLED_Y:-0}" -lt 0
-        settlePlace "$W" 10
         geometry "$W"
         STAND="$WX,$WY"
         openMenu "$W" 1
@@ -504,12 +505,13 @@ if N=$(findWindow 'Notepad' 30); then
             test "$MENU_PIXELS" -gt 1000 -a "$MENU_PIXELS" = "${FLOOR_MENU_PIXELS:-x}"
         geometry "$W"
         OPEN="$WX,$WY"
-        pickMenuItem "$W" 1 $SLEEP_ROW
-        xdotool mousemove $((SCREEN_W - 10)) $((SCREEN_H - 10))
-        settlePlace "$W" 10
+        # The pointer leaves the window, which closes the menu; far along the
+        # top of the screen, so that the cat, awake, stays on notepad.
+        xdotool mousemove $((WX > SCREEN_W / 2 ? 5 : SCREEN_W - 5)) 0
+        sleep 0.5
         geometry "$W"
-        check "the menu closed, the window is back where the cat stands ($STAND; open at $OPEN, now $WX,$WY)" \
-            test "$WX,$WY" = "$STAND"
+        check "the menu closed, the window's top is back where the cat stands (${STAND#*,}; open at ${OPEN#*,}, now $WY)" \
+            test "$WY" = "${STAND#*,}" -a "${OPEN#*,}" != "${STAND#*,}"
         pressEscape "$W"
         waitExit 10
         check "Esc ends the program with exit code 0 (${APP_RC:-still running})" test "${APP_RC:-x}" = 0
