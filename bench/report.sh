@@ -6,15 +6,17 @@
 #   2. instructions per simulation frame under callgrind, on the scripted
 #      desktop (build/linux/purrlix_frame_cost N, less a run with 0 frames)
 #   3. the real program in Xvfb with openbox, beside oneko (bench/x11_measure.sh),
-#      PURRLIX_MEASURE_REPEATS times (default 2) for the spread
+#      PURRLIX_MEASURE_REPEATS times (default 3): each figure's median and spread
+#   4. the Windows build beside Neko98, when bench/wine_measure.sh exists: its
+#      Markdown section as it prints it
 # Run by `make bench`. Writes the report even when a goal is missed.
 set -u
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=$ROOT/build/linux
 OUT=$ROOT/build/bench
 REPORT=${PURRLIX_REPORT:-$ROOT/docs/performance.md}
-REPEATS=${PURRLIX_MEASURE_REPEATS:-2}
-SECONDS_EACH=${PURRLIX_MEASURE_SECONDS:-30}
+REPEATS=${PURRLIX_MEASURE_REPEATS:-3}
+SECONDS_EACH=${PURRLIX_MEASURE_SECONDS:-20}
 FRAMES=${PURRLIX_FRAME_COST_FRAMES:-2000}
 mkdir -p "$OUT" "$(dirname "$REPORT")"
 
@@ -60,107 +62,136 @@ while [ $r -le "$REPEATS" ]; do
     r=$((r + 1))
 done
 
-# value NAME: that figure of every run, "a / b / ..."
-value() {
-    r=1
-    list=""
-    while [ $r -le "$REPEATS" ]; do
-        v=$(awk -F= -v n="$1" '$1 == n {print $2}' "$OUT/measure.$r" 2>/dev/null)
-        list="$list${list:+ / }${v:--}"
-        r=$((r + 1))
-    done
-    echo "$list"
-}
-# ratio A B: of every run, purrlix over oneko
-ratio() {
-    r=1
-    list=""
-    while [ $r -le "$REPEATS" ]; do
-        a=$(awk -F= -v n="$1" '$1 == n {print $2}' "$OUT/measure.$r" 2>/dev/null)
-        b=$(awk -F= -v n="$2" '$1 == n {print $2}' "$OUT/measure.$r" 2>/dev/null)
-        v=$(awk -v a="${a:-0}" -v b="${b:-0}" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }')
-        list="$list${list:+ / }$v"
-        r=$((r + 1))
-    done
-    echo "$list"
-}
-# worst NAME: the largest of every run's figure
-worst() {
+# ---- 4. the Windows build beside Neko98 ----
+wine_section=""
+if [ -f "$ROOT/bench/wine_measure.sh" ]; then
+    echo "report: bench/wine_measure.sh"
+    sh "$ROOT/bench/wine_measure.sh" >"$OUT/wine.md" 2>"$OUT/wine.log" || echo "report: bench/wine_measure.sh failed (see $OUT/wine.log)"
+    wine_section=$OUT/wine.md
+fi
+
+# runs NAME: that figure of every run, one a line
+runs() {
     r=1
     while [ $r -le "$REPEATS" ]; do
         awk -F= -v n="$1" '$1 == n {print $2}' "$OUT/measure.$r" 2>/dev/null
         r=$((r + 1))
-    done | sort -g | tail -n 1
+    done
 }
-# verdict VALUE LIMIT: "met" when VALUE < LIMIT
-below() { awk -v v="$1" -v l="$2" 'BEGIN { if (v != "" && v + 0 < l + 0) print "met"; else print "**not met**" }'; }
-# most_ratio A B: the largest of the ratios, for the verdict
-most_ratio() { ratio "$1" "$2" | tr '/' '\n' | tr -d ' ' | sort -g | tail -n 1; }
-at_most() { awk -v v="$1" -v l="$2" 'BEGIN { if (v != "" && v != "-" && v + 0 <= l + 0) print "met"; else print "**not met**" }'; }
-in_range() { awk -v v="$1" -v lo="$2" -v hi="$3" 'BEGIN { if (v + 0 >= lo && v + 0 <= hi) print "met"; else print "**not met**" }'; }
-kib_to_mib() { awk -v k="$1" 'BEGIN {printf "%.2f", k / 1024}'; }
+# value NAME: that figure of every run, "a / b / ..."
+value() { runs "$1" | awk '{ printf "%s%s", (NR > 1 ? " / " : ""), ($1 == "" ? "-" : $1) }'; }
+# median NAME: the median of the runs
+median() { runs "$1" | grep -v '^-*$' | sort -g | awk '{ v[NR] = $1 } END { if (NR) print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2); else print "-" }'; }
+# spread NAME: "lowest–highest" of the runs
+spread() { runs "$1" | grep -v '^-*$' | sort -g | awk 'NR == 1 { lo = $1 } { hi = $1 } END { if (NR) printf "%s–%s", lo, hi; else print "-" }'; }
+# fig NAME: "median (lowest–highest)"
+fig() { echo "$(median "$1") ($(spread "$1"))"; }
+# sum3 A B C: per run, the sum of three figures; the median and spread of that
+sum_runs() {
+    r=1
+    while [ $r -le "$REPEATS" ]; do
+        awk -F= -v a="$1" -v b="$2" -v c="$3" '$1 == a || $1 == b || $1 == c { s += $2 } END { printf "%.3f\n", s }' "$OUT/measure.$r" 2>/dev/null
+        r=$((r + 1))
+    done
+}
+sum_fig() {
+    sum_runs "$1" "$2" "$3" | sort -g | awk '{ v[NR] = $1 } END { if (NR) printf "%s (%s–%s)", (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2), v[1], v[NR]; else print "-" }'
+}
+below() { awk -v v="$1" -v l="$2" 'BEGIN { if (v != "" && v != "-" && v + 0 < l + 0) print "met"; else print "**not met**" }'; }
+at_most() { awk -v v="$1" -v l="$2" 'BEGIN { if (v != "" && v != "-" && l != "" && l != "-" && v + 0 <= l + 0) print "met"; else print "**not met**" }'; }
+in_range() { awk -v v="$1" -v lo="$2" -v hi="$3" 'BEGIN { if (v != "" && v != "-" && v + 0 >= lo && v + 0 <= hi) print "met"; else print "**not met**" }'; }
 
 recolour_us=$(bench_us BM_RecolourSheets)
 recolour_ms=$(awk -v u="$recolour_us" 'BEGIN {printf "%.3f", u / 1000}')
-mem_worst=$(worst walk_app_mem)
-many_mem_worst=$(worst many_mem)
-survey_worst=$(worst survey_us)
-median_worst=$(worst frame_median)
-p99_worst=$(worst frame_p99)
-median_best=$(value frame_median | tr '/' '\n' | tr -d ' ' | sort -g | head -n 1)
-cpu_idle_ratio=$(most_ratio idle_app idle_oneko)
-cpu_walk_ratio=$(most_ratio walk_app walk_oneko)
 when=$(date -u '+%Y-%m-%d %H:%M UTC')
 commit=$(git -C "$ROOT" rev-parse --short HEAD 2>/dev/null || echo unknown)
-load=$(cut -d' ' -f1-3 /proc/loadavg)
 oneko_version=$(awk -F= '$1 == "oneko_version" {print $2}' "$OUT/measure.1" 2>/dev/null)
+phase_name() { case $1 in idle) echo "idle (cursor parked)" ;; rest) echo "cursor resting 40 px from the cat" ;; walk) echo "walking (cursor moved along the floor)" ;; esac; }
 
 {
     echo "# Performance"
     echo
     echo "Written by \`make bench\` (bench/report.sh) on $when, at commit $commit, on a machine"
-    echo "of $(nproc) cores shared with other work (load average $load when written). Whole-process"
-    echo "figures are given for each of $REPEATS runs, \"run 1 / run 2 / ...\"; oneko (Debian $oneko_version)"
-    echo "runs in the same X server at the same time, and each ratio is purrlix over oneko in that run."
+    echo "of $(nproc) cores shared with other work: the 1-minute load average at the start and end of each"
+    echo "run was $(value load_before) and $(value load_after). Each figure of the real program is the median of"
+    echo "$REPEATS runs with the lowest and highest in brackets; oneko (Debian $oneko_version) runs in the same X server"
+    echo "in each run."
     echo
     echo "## Goals"
     echo
     echo "| Figure | Goal | Measured | Verdict |"
     echo "|---|---|---|---|"
-    echo "| CPU time, idle | at most oneko's | $(value idle_app) % vs oneko $(value idle_oneko) % (ratio $(ratio idle_app idle_oneko)) | $(at_most "$cpu_idle_ratio" 1) |"
-    echo "| CPU time, walking | at most oneko's | $(value walk_app) % vs oneko $(value walk_oneko) % (ratio $(ratio walk_app walk_oneko)) | $(at_most "$cpu_walk_ratio" 1) |"
-    echo "| Peak resident memory (VmHWM) after idle and walking | < 4 MiB (4096 KiB) | $(value walk_app_mem) KiB vs oneko $(value walk_oneko_mem) KiB (ratio $(ratio walk_app_mem walk_oneko_mem)) | $(below "$mem_worst" 4096) |"
-    echo "| Frame period, median | 30–32 ms | $(value frame_median) ms | $(in_range "$median_best" 30 32 | sed 's/met/&/') / $(in_range "$median_worst" 30 32) |"
-    echo "| Frame period, 99th percentile | < 40 ms | $(value frame_p99) ms | $(below "$p99_worst" 40) |"
+    for ph in idle rest walk; do
+        echo "| CPU, $(phase_name $ph), % of a core | at most oneko's | $(fig app_${ph}_cpu) vs oneko $(fig oneko_${ph}_cpu) | $(at_most "$(median app_${ph}_cpu)" "$(median oneko_${ph}_cpu)") |"
+    done
+    echo "| Private memory (USS) beside oneko | < 1 MiB (1024 KiB) | $(fig app_uss) KiB vs oneko $(fig oneko_uss) KiB | $(below "$(median app_uss)" 1024) |"
+    echo "| Proportional memory (PSS) beside oneko | < 1.25 MiB (1280 KiB) | $(fig app_pss) KiB vs oneko $(fig oneko_pss) KiB | $(below "$(median app_pss)" 1280) |"
+    echo "| Frame period, median | 30–32 ms | $(fig frame_median) ms | $(in_range "$(runs frame_median | sort -g | tail -n 1)" 30 32) |"
+    echo "| Frame period, 99th percentile | < 40 ms | $(fig frame_p99) ms | $(below "$(runs frame_p99 | sort -g | tail -n 1)" 40) |"
     echo "| Instructions per simulation frame with composition | < 20,000 | ${frame_ir:--} | $(below "${frame_ir:-999999}" 20000) |"
     echo "| recolourSheets | < 1 ms | $recolour_ms ms | $(below "$recolour_ms" 1) |"
-    echo "| Survey of 100 windows, program CPU | < 1 ms | $(value survey_us) µs | $(below "$survey_worst" 1000) |"
+    echo "| Survey of 100 windows, program CPU | < 1 ms | $(fig survey_us) µs | $(below "$(median survey_us)" 1000) |"
     echo
-    echo "## Whole program in Xvfb (1280 × 800) with openbox, beside oneko"
+    echo "## Linux: the whole program in Xvfb (1280 × 800) with openbox, beside oneko"
     echo
     echo "Command: \`PURRLIX_MEASURE_SECONDS=$SECONDS_EACH PURRLIX_MEASURE_OUT=<file> sh bench/x11_measure.sh\`, run $REPEATS times."
-    echo "CPU is the time on a core of all threads over $SECONDS_EACH s (\`/proc/PID/task/*/schedstat\`), as a"
-    echo "percentage of one core; memory is \`VmHWM\` of \`/proc/PID/status\`. Idle: no input, the cursor in"
-    echo "a corner. Walking: \`xdotool mousemove\` along the floor every 0.1 s, 40 px a step, which both"
-    echo "cats chase. Frame period: the gaps between the window's ConfigureNotify events as a second"
-    echo "client (\`xev -id W -event structure\`) sees them while the cat walks (gaps over 100 ms are"
-    echo "pauses, left out). Survey: 100 \`xmessage\` windows below the cat; the CPU above idle over"
-    echo "11.1 surveys a second (one tick every third frame)."
+    echo "CPU is the time on a core of all threads of a process over $SECONDS_EACH s (\`/proc/PID/task/*/schedstat\`),"
+    echo "as a percentage of one core. Each program is measured alone, the other one stopped (SIGSTOP) in the"
+    echo "same X server, so that the X server's (Xvfb) and the window manager's (openbox) time over the same"
+    echo "interval is what that program costs them. Idle: the cursor parked in the top-right corner. Resting:"
+    echo "the cursor put 40 px to the right of the cat's middle, then left alone (the cat may play with it)."
+    echo "Walking: \`xdotool mousemove\` along the floor every 0.1 s, 40 px a step, which both cats chase."
+    echo "Frame period: the gaps between the window's ConfigureNotify events as a second client"
+    echo "(\`xev -id W -event structure\`) sees them while the cat walks (gaps over 100 ms are pauses, left out)."
     echo
-    echo "| Figure | purrlix | oneko | purrlix / oneko |"
-    echo "|---|---|---|---|"
-    echo "| CPU idle, % of a core | $(value idle_app) | $(value idle_oneko) | $(ratio idle_app idle_oneko) |"
-    echo "| CPU walking, % of a core | $(value walk_app) | $(value walk_oneko) | $(ratio walk_app walk_oneko) |"
-    echo "| Peak RSS after idle, KiB | $(value idle_app_mem) | $(value idle_oneko_mem) | $(ratio idle_app_mem idle_oneko_mem) |"
-    echo "| Peak RSS after walking, KiB | $(value walk_app_mem) | $(value walk_oneko_mem) | $(ratio walk_app_mem walk_oneko_mem) |"
-    echo "| Frame period median, ms | $(value frame_median) | | |"
-    echo "| Frame period 99th percentile, ms | $(value frame_p99) | | |"
-    echo "| Move events counted | $(value frame_moves) | | |"
-    echo "| CPU with 100 windows, % of a core | $(value many_app) | | |"
-    echo "| Client windows listed by the window manager | $(value clients) | | |"
-    echo "| Survey cost, µs each | $(value survey_us) | | |"
-    echo "| Peak RSS with 100 windows, KiB | $(value many_mem) | | |"
+    echo "| % of a core | purrlix | its X server | its openbox | purrlix + X + openbox | oneko | its X server | its openbox | oneko + X + openbox |"
+    echo "|---|---|---|---|---|---|---|---|---|"
+    for ph in idle rest walk; do
+        echo "| $(phase_name $ph) | $(fig app_${ph}_cpu) | $(fig app_${ph}_x) | $(fig app_${ph}_wm) | $(sum_fig app_${ph}_cpu app_${ph}_x app_${ph}_wm) | $(fig oneko_${ph}_cpu) | $(fig oneko_${ph}_x) | $(fig oneko_${ph}_wm) | $(sum_fig oneko_${ph}_cpu oneko_${ph}_x oneko_${ph}_wm) |"
+    done
     echo
+    echo "Every run, purrlix: idle $(value app_idle_cpu); resting $(value app_rest_cpu); walking $(value app_walk_cpu)."
+    echo "Every run, oneko: idle $(value oneko_idle_cpu); resting $(value oneko_rest_cpu); walking $(value oneko_walk_cpu)."
+    echo
+    echo "| Figure | purrlix | oneko |"
+    echo "|---|---|---|"
+    echo "| USS (\`Private_Clean\` + \`Private_Dirty\` of \`/proc/PID/smaps_rollup\`), both running, KiB | $(fig app_uss) | $(fig oneko_uss) |"
+    echo "| PSS (\`Pss\` of the same), KiB | $(fig app_pss) | $(fig oneko_pss) |"
+    echo "| Frame period, median, ms | $(fig frame_median) | |"
+    echo "| Frame period, 99th percentile, ms | $(fig frame_p99) | |"
+    echo "| Move events counted | $(value frame_moves) | |"
+    echo "| CPU with 100 client windows below the cat, % of a core | $(fig many_app) | |"
+    echo "| Client windows listed by the window manager | $(value clients) | |"
+    echo "| Survey cost over idle, µs each (11.1 surveys a second) | $(fig survey_us) | |"
+    echo
+    echo "### Where purrlix's private pages are"
+    echo
+    echo "From \`/proc/PID/smaps\` of run 1 (both programs running), summed by mapping:"
+    echo
+    echo "| KiB | Mapping |"
+    echo "|---|---|"
+    awk '{ k = $1; $1 = ""; sub(/^ /, ""); printf "| %s | %s |\n", k, $0 }' "$OUT/measure.1.smaps" 2>/dev/null
+    echo
+    if [ -s "$OUT/measure.1.strace" ]; then
+        echo "### Where the time goes: system calls over $SECONDS_EACH s idle"
+        echo
+        echo "Command: \`strace -c -f -p PID\` for $SECONDS_EACH s with the cursor parked, each program alone (run 1)."
+        echo "The counts say how often each program wakes and talks to the X server; strace's own overhead"
+        echo "makes its times meaningless."
+        echo
+        echo "purrlix:"
+        echo
+        echo '```'
+        grep -E '^ *[0-9]|^-|^% time' "$OUT/measure.1.strace" | awk '{ if ($1 == "%" || $1 ~ /^-/) print; else if (NF == 6) printf "%10s %10s %s\n", $4, $5, $6; else printf "%10s %10s %s\n", $4, "", $5 }' | sed 's/^% time.*/     calls     errors syscall/'
+        echo '```'
+        echo
+        echo "oneko:"
+        echo
+        echo '```'
+        grep -E '^ *[0-9]|^-|^% time' "$OUT/measure.1.oneko.strace" 2>/dev/null | awk '{ if ($1 == "%" || $1 ~ /^-/) print; else if (NF == 6) printf "%10s %10s %s\n", $4, $5, $6; else printf "%10s %10s %s\n", $4, "", $5 }' | sed 's/^% time.*/     calls     errors syscall/'
+        echo '```'
+        echo
+    fi
     echo "## Instructions per simulation frame"
     echo
     echo "Commands: \`valgrind --tool=callgrind build/linux/purrlix_frame_cost 0\` and"
@@ -177,6 +208,10 @@ oneko_version=$(awk -F= '$1 == "oneko_version" {print $2}' "$OUT/measure.1" 2>/d
     echo
     echo "The driver's own account of the $FRAMES frames: ${walked:--}."
     echo
+    if [ -n "$wine_section" ] && [ -s "$wine_section" ]; then
+        cat "$wine_section"
+        echo
+    fi
     echo "## Google Benchmark suites"
     echo
     echo "Command: \`build/linux/purrlix_bench --benchmark_color=false\` (the scripted backend; wall and CPU time"

@@ -1,16 +1,28 @@
 #!/bin/sh
 # x11_measure.sh - what the real Linux program costs, beside oneko in the same
-# X server (Xvfb 1280 x 800 with openbox):
-#   idle     30 s with no input: CPU time and peak resident memory
-#   walking  30 s while a cursor path keeps both cats running after it
+# X server (Xvfb 1280 x 800 with openbox). One run:
+#   cpu      for each program in turn (the other one stopped with SIGSTOP, so
+#            that the X server's and the window manager's time over the same
+#            interval belong to the one that runs), three phases of
+#            PURRLIX_MEASURE_SECONDS each:
+#              idle     no input, the cursor parked in a corner
+#              resting  the cursor put 40 px beside the cat's middle, then still
+#              walking  xdotool mousemove along the floor, 40 px every 0.1 s
+#            the program's CPU time and the X server's and openbox's over it
 #   frames   the period between the window's move events as a second X client
 #            (xev) sees them while the cat walks: median and 99th percentile
-#   survey   CPU with 100 client windows open below the cat, against idle
+#   memory   both running: USS (Private_Clean + Private_Dirty) and PSS of
+#            /proc/PID/smaps_rollup, and where purrlix's private pages are
+#            (/proc/PID/smaps, by mapping)
+#   calls    each program's system calls over an idle phase (strace -c), to
+#            PURRLIX_MEASURE_OUT.strace and .oneko.strace
+#   survey   purrlix's CPU with 100 client windows open below the cat
 # CPU is the time on a core of every thread (/proc/PID/task/*/schedstat, in
-# ns; finer than the 10 ms ticks of /proc/PID/stat), memory is VmHWM.
+# ns; finer than the 10 ms ticks of /proc/PID/stat).
 # Prints a table; with PURRLIX_MEASURE_OUT set, also writes the figures there
-# as name=value lines (bench/report.sh reads them). Measures, never fails on a
-# figure. Under `make bench` it is run by bench/report.sh, not on its own.
+# as name=value lines and the private pages by mapping to PURRLIX_MEASURE_OUT.smaps
+# (bench/report.sh reads them). Measures, never fails on a figure. Under
+# `make bench` it is run by bench/report.sh, not on its own.
 set -u
 if [ -n "${MAKELEVEL:-}" ] && [ -z "${PURRLIX_MEASURE_OUT:-}" ]; then
     echo "x11_measure: run by bench/report.sh under make bench"
@@ -19,10 +31,16 @@ fi
 X11_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 . "$X11_ROOT/tests/e2e/x11_lib.sh"
 ONEKO=$(command -v oneko || echo /usr/games/oneko)
-SECONDS_EACH=${PURRLIX_MEASURE_SECONDS:-30}
+SECONDS_EACH=${PURRLIX_MEASURE_SECONDS:-20}
+OUT=${PURRLIX_MEASURE_OUT:-}
+FLOOR_Y=760
 
 cleanup_all() {
-    for p in $ONEKO_PID $PATH_PID $XEV_PID; do kill "$p" 2>/dev/null; done
+    for p in $APP_PID $ONEKO_PID; do kill -CONT "$p" 2>/dev/null; done
+    # oneko may outlive a polite request once it has been stopped and
+    # continued: it is only measured here, so it is ended for sure.
+    [ -n "$ONEKO_PID" ] && kill -KILL "$ONEKO_PID" 2>/dev/null
+    for p in $PATH_PID $XEV_PID; do kill "$p" 2>/dev/null; done
     for p in $ONEKO_PID $PATH_PID $XEV_PID; do wait "$p" 2>/dev/null; done
     x11_cleanup
 }
@@ -32,10 +50,11 @@ XEV_PID=""
 trap cleanup_all EXIT
 
 # ns on a core, all threads of the process
-cpu_ticks() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f", s + 0 }'; }
-peak_kib() { awk '/VmHWM/ {print $2}' "/proc/$1/status" 2>/dev/null || echo 0; }
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f", s + 0 }'; }
 # percent of one core: ns over seconds
 percent() { awk -v t="$1" -v s="$2" 'BEGIN {printf "%.3f", 100 * t / 1e9 / s}'; }
+# "USS PSS" in KiB
+memory_of() { [ -r "/proc/$1/smaps_rollup" ] && awk '/^Pss:/ {p = $2} /^Private_(Clean|Dirty):/ {u += $2} END {print u + 0, p + 0}' "/proc/$1/smaps_rollup" 2>/dev/null; }
 
 # Moves the pointer along the floor, left and right, for the length of a phase.
 cursor_path() {
@@ -43,11 +62,61 @@ cursor_path() {
     x=100
     dx=40
     while [ "$(date +%s)" -lt "$end" ]; do
-        xdotool mousemove "$x" 760
+        xdotool mousemove "$x" "$FLOOR_Y"
         x=$((x + dx))
         if [ $x -gt 1180 ] || [ $x -lt 100 ]; then dx=$((-dx)); fi
         sleep 0.1
     done
+}
+
+# The middle of oneko's 32 x 32 window: NEKO_X NEKO_Y.
+oneko_middle() {
+    eval "$(xwininfo -root -tree | awk '/oneko/ { n = split($NF, a, "+"); print "NEKO_X=" a[2] + 16 "; NEKO_Y=" a[3] + 16; exit }')"
+}
+
+# measure NAME PID SECONDS: the CPU of PID, the X server and openbox over the
+# next SECONDS as NAME_cpu, NAME_x, NAME_wm (percent of one core).
+measure() {
+    p0=$(cpu_ns "$2"); x0=$(cpu_ns "$XVFB_PID"); w0=$(cpu_ns "$OPENBOX_PID")
+    sleep "$3"
+    p1=$(cpu_ns "$2"); x1=$(cpu_ns "$XVFB_PID"); w1=$(cpu_ns "$OPENBOX_PID")
+    # A program that is gone has no figure, rather than a zero that would pass for one.
+    if [ "$2" = 0 ] || ! kill -0 "$2" 2>/dev/null; then
+        echo "x11_measure: process $2 is gone; no figures for $1"
+        eval "$1_cpu=; $1_x=; $1_wm="
+        return
+    fi
+    eval "$1_cpu=$(percent $((p1 - p0)) "$3"); $1_x=$(percent $((x1 - x0)) "$3"); $1_wm=$(percent $((w1 - w0)) "$3")"
+}
+
+# phases WHO PID: idle, resting and walking for one program.
+phases() {
+    xdotool mousemove 1270 10
+    sleep 3
+    measure "${1}_idle" "$2" "$SECONDS_EACH"
+    if [ "$1" = app ]; then
+        x11_geometry "$APP_WINDOW"
+        xdotool mousemove $((WIN_X + 100 + 40)) $((WIN_Y + 168))
+    else
+        oneko_middle
+        xdotool mousemove $((${NEKO_X:-640} + 40)) "${NEKO_Y:-400}"
+    fi
+    sleep 2
+    measure "${1}_rest" "$2" "$SECONDS_EACH"
+    if [ "$1" = app ]; then
+        xev -id "$APP_WINDOW" -event structure 2>/dev/null |
+            perl -MTime::HiRes=time -ne '$| = 1; printf "%.6f\n", time if /^ConfigureNotify/' >"$X11_WORK/moves" &
+        XEV_PID=$!
+    fi
+    cursor_path "$SECONDS_EACH" &
+    PATH_PID=$!
+    measure "${1}_walk" "$2" "$SECONDS_EACH"
+    wait "$PATH_PID"
+    PATH_PID=""
+    if [ -n "$XEV_PID" ]; then
+        kill "$XEV_PID" 2>/dev/null
+        XEV_PID=""
+    fi
 }
 
 x11_start_desktop
@@ -60,37 +129,59 @@ if [ -x "$ONEKO" ]; then
     "$ONEKO" >/dev/null 2>&1 &
     ONEKO_PID=$!
 fi
-xdotool mousemove 1270 10
-sleep 3
+load_before=$(cut -d' ' -f1 /proc/loadavg)
 
-# ---- idle ----
-a0=$(cpu_ticks "$APP_PID"); o0=$(cpu_ticks "${ONEKO_PID:-0}")
-sleep "$SECONDS_EACH"
-a1=$(cpu_ticks "$APP_PID"); o1=$(cpu_ticks "${ONEKO_PID:-0}")
-idle_app=$(percent $((a1 - a0)) "$SECONDS_EACH"); idle_oneko=$(percent $((o1 - o0)) "$SECONDS_EACH")
-idle_app_mem=$(peak_kib "$APP_PID"); idle_oneko_mem=$(peak_kib "${ONEKO_PID:-0}")
-
-# ---- walking, with the frame period seen by a second client ----
-xev -id "$APP_WINDOW" -event structure 2>/dev/null |
-    perl -MTime::HiRes=time -ne '$| = 1; printf "%.6f\n", time if /^ConfigureNotify/' >"$X11_WORK/moves" &
-XEV_PID=$!
-cursor_path "$SECONDS_EACH" &
-PATH_PID=$!
-a0=$(cpu_ticks "$APP_PID"); o0=$(cpu_ticks "${ONEKO_PID:-0}")
-wait "$PATH_PID"
-PATH_PID=""
-a1=$(cpu_ticks "$APP_PID"); o1=$(cpu_ticks "${ONEKO_PID:-0}")
-walk_app=$(percent $((a1 - a0)) "$SECONDS_EACH"); walk_oneko=$(percent $((o1 - o0)) "$SECONDS_EACH")
-walk_app_mem=$(peak_kib "$APP_PID"); walk_oneko_mem=$(peak_kib "${ONEKO_PID:-0}")
-kill "$XEV_PID" 2>/dev/null
-XEV_PID=""
+# ---- CPU: purrlix alone, then oneko alone, in the same X server ----
+[ -n "$ONEKO_PID" ] && kill -STOP "$ONEKO_PID"
+phases app "$APP_PID"
 # Gaps between consecutive move events; a gap over 100 ms is a pause in the
 # walk (the cat stopped), not a frame.
 frames=$(awk 'NR > 1 { g = ($1 - p) * 1000; if (g < 100) print g } { p = $1 }' "$X11_WORK/moves" | sort -n |
     awk '{ v[NR] = $1 } END { k = int(NR * 0.99 + 0.5); if (k < 1) k = 1
         if (NR) printf "%.1f %.1f %d", v[int((NR + 1) / 2)], v[k], NR; else print "- - 0" }')
+kill -STOP "$APP_PID"
+if [ -n "$ONEKO_PID" ]; then
+    kill -CONT "$ONEKO_PID"
+    phases oneko "$ONEKO_PID"
+fi
+kill -CONT "$APP_PID"
+
+# ---- memory: both running ----
+xdotool mousemove 1270 10
+sleep 3
+set -- $(memory_of "$APP_PID")
+app_uss=${1:-}
+app_pss=${2:-}
+set -- $(memory_of "${ONEKO_PID:-0}")
+oneko_uss=${1:-}
+oneko_pss=${2:-}
+if [ -n "$OUT" ]; then
+    # Private KiB by mapping: the program file, each library, the heap, the
+    # stack and the anonymous maps (thread stacks, large allocations).
+    awk '/^[0-9a-f]+-[0-9a-f]+ / { n = $6; if (n == "") n = "anonymous maps"; else if (n ~ /^\//) { sub(/.*\//, "", n) } }
+         /^Private_(Clean|Dirty):/ { p[n] += $2 }
+         END { for (k in p) if (p[k] > 0) printf "%d %s\n", p[k], k }' "/proc/$APP_PID/smaps" |
+        sed "s/ purrlix\$/ purrlix (the program file)/" | sort -rn >"$OUT.smaps"
+fi
+
+# ---- where the time goes: each program's system calls over an idle phase ----
+# (strace slows what it watches: these are counts, not times.)
+if [ -n "$OUT" ] && command -v strace >/dev/null 2>&1; then
+    xdotool mousemove 1270 10
+    [ -n "$ONEKO_PID" ] && kill -STOP "$ONEKO_PID"
+    sleep 2
+    timeout -s INT "$SECONDS_EACH" strace -c -f -p "$APP_PID" -o "$OUT.strace" >/dev/null 2>&1
+    if [ -n "$ONEKO_PID" ]; then
+        kill -STOP "$APP_PID"
+        kill -CONT "$ONEKO_PID"
+        sleep 2
+        timeout -s INT "$SECONDS_EACH" strace -c -f -p "$ONEKO_PID" -o "$OUT.oneko.strace" >/dev/null 2>&1
+        kill -CONT "$APP_PID"
+    fi
+fi
 
 # ---- the survey with 100 client windows ----
+[ -n "$ONEKO_PID" ] && kill -STOP "$ONEKO_PID"
 i=0
 while [ $i -lt 100 ]; do
     xmessage -geometry 120x40+$((20 + (i % 10) * 120))+$((340 + (i / 10) * 40)) "window $i" >/dev/null 2>&1 &
@@ -100,46 +191,47 @@ done
 sleep 3
 xdotool mousemove 1270 10
 clients=$(xprop -root _NET_CLIENT_LIST_STACKING | tr ',' '\n' | grep -c 0x)
-a0=$(cpu_ticks "$APP_PID")
-sleep "$SECONDS_EACH"
-a1=$(cpu_ticks "$APP_PID")
-many_app=$(percent $((a1 - a0)) "$SECONDS_EACH")
-many_mem=$(peak_kib "$APP_PID")
+sleep 1
+measure many "$APP_PID" "$SECONDS_EACH"
 # ticks run every third frame: about 11 surveys a second
-survey_us=$(awk -v m="$many_app" -v i="$idle_app" 'BEGIN {printf "%.0f", (m - i) / 100 * 1e6 / 11.1}')
+survey_us=$(awk -v m="$many_cpu" -v i="$app_idle_cpu" 'BEGIN {printf "%.0f", (m - i) / 100 * 1e6 / 11.1}')
 oneko_version=$(dpkg-query -W -f '${Version}' oneko 2>/dev/null || echo unknown)
+load_after=$(cut -d' ' -f1 /proc/loadavg)
 
-echo
-printf '%-34s %12s %12s\n' "" "purrlix" "oneko"
-printf '%-34s %11s%% %11s%%\n' "CPU idle, $SECONDS_EACH s (of one core)" "$idle_app" "$idle_oneko"
-printf '%-34s %11s%% %11s%%\n' "CPU walking, $SECONDS_EACH s" "$walk_app" "$walk_oneko"
-printf '%-34s %8s KiB %8s KiB\n' "peak RSS after idle" "$idle_app_mem" "$idle_oneko_mem"
-printf '%-34s %8s KiB %8s KiB\n' "peak RSS after walking" "$walk_app_mem" "$walk_oneko_mem"
 set -- $frames
-printf '%-34s %9s ms   (%s moves)\n' "frame period, median" "$1" "$3"
-printf '%-34s %9s ms\n' "frame period, 99th percentile" "$2"
-printf '%-34s %11s%%   (%s clients)\n' "CPU with 100 windows, $SECONDS_EACH s" "$many_app" "$clients"
-printf '%-34s %9s µs\n' "survey cost (each, over idle)" "$survey_us"
-printf '%-34s %8s KiB\n' "peak RSS with 100 windows" "$many_mem"
-if [ -n "${PURRLIX_MEASURE_OUT:-}" ]; then
-    set -- $frames
-    cat >"$PURRLIX_MEASURE_OUT" <<EOF
-seconds=$SECONDS_EACH
-idle_app=$idle_app
-idle_oneko=$idle_oneko
-walk_app=$walk_app
-walk_oneko=$walk_oneko
-idle_app_mem=$idle_app_mem
-idle_oneko_mem=$idle_oneko_mem
-walk_app_mem=$walk_app_mem
-walk_oneko_mem=$walk_oneko_mem
-frame_median=$1
-frame_p99=$2
-frame_moves=$3
-many_app=$many_app
-clients=$clients
-survey_us=$survey_us
-many_mem=$many_mem
-oneko_version=$oneko_version
-EOF
+echo
+printf '%-30s %10s %10s %10s %10s\n' "% of a core, $SECONDS_EACH s" "purrlix" "X server" "openbox" "oneko" 
+for ph in idle rest walk; do
+    eval "printf '%-30s %10s %10s %10s' \"\$ph\" \"\$app_${ph}_cpu\" \"\$app_${ph}_x\" \"\$app_${ph}_wm\""
+    eval "printf ' %10s   (X %s, openbox %s)\n' \"\${oneko_${ph}_cpu:--}\" \"\${oneko_${ph}_x:--}\" \"\${oneko_${ph}_wm:--}\""
+done
+printf '%-30s %10s KiB   oneko %s KiB\n' "USS" "$app_uss" "$oneko_uss"
+printf '%-30s %10s KiB   oneko %s KiB\n' "PSS" "$app_pss" "$oneko_pss"
+printf '%-30s %10s ms    (%s moves)\n' "frame period, median" "$1" "$3"
+printf '%-30s %10s ms\n' "frame period, 99th percentile" "$2"
+printf '%-30s %10s %%     (%s clients)\n' "CPU with 100 windows" "$many_cpu" "$clients"
+printf '%-30s %10s µs\n' "survey cost (each, over idle)" "$survey_us"
+printf '%-30s %s, then %s\n' "load average (1 min)" "$load_before" "$load_after"
+if [ -n "$OUT" ]; then
+    {
+        echo "seconds=$SECONDS_EACH"
+        for who in app oneko; do
+            for ph in idle rest walk; do
+                for k in cpu x wm; do eval "echo ${who}_${ph}_$k=\${${who}_${ph}_$k:-}"; done
+            done
+        done
+        echo "app_uss=$app_uss"
+        echo "app_pss=$app_pss"
+        echo "oneko_uss=$oneko_uss"
+        echo "oneko_pss=$oneko_pss"
+        echo "frame_median=$1"
+        echo "frame_p99=$2"
+        echo "frame_moves=$3"
+        echo "many_app=$many_cpu"
+        echo "clients=$clients"
+        echo "survey_us=$survey_us"
+        echo "oneko_version=$oneko_version"
+        echo "load_before=$load_before"
+        echo "load_after=$load_after"
+    } >"$OUT"
 fi

@@ -9,21 +9,10 @@ target_include_directories(purrlix PRIVATE ${PROJECT_SOURCE_DIR})
 # The core calls the backend and the backend the core's drawing: link as a group.
 target_link_libraries(purrlix PRIVATE
   -Wl,--start-group purrlix_core purrlix_x11 purrlix_assets -Wl,--end-group)
-# Where the static archives are installed, Xlib and xcb are linked in: only the
-# parts the program calls are then loaded, not the whole shared libraries, which
-# were over a third of the resident memory. ALSA is opened at the first meow.
-option(PURRLIX_STATIC_X11 "Link Xlib, Xext and xcb statically when their archives exist" ON)
-find_library(X11_ARCHIVE libX11.a)
-find_library(XEXT_ARCHIVE libXext.a)
-find_library(XCB_ARCHIVE libxcb.a)
-find_library(XAU_ARCHIVE libXau.a)
-find_library(XDMCP_ARCHIVE libXdmcp.a)
-if(PURRLIX_STATIC_X11 AND X11_ARCHIVE AND XEXT_ARCHIVE AND XCB_ARCHIVE AND XAU_ARCHIVE AND XDMCP_ARCHIVE)
-  target_link_libraries(purrlix PRIVATE ${XEXT_ARCHIVE} ${X11_ARCHIVE} ${XCB_ARCHIVE} ${XAU_ARCHIVE}
-                        ${XDMCP_ARCHIVE} pthread dl)
-else()
-  target_link_libraries(purrlix PRIVATE X11 Xext xcb pthread dl)
-endif()
+# Xlib, Xext, XInput and xcb are the system's shared libraries, so their
+# security fixes reach the program with the system's updates. ALSA is opened at
+# the first meow.
+target_link_libraries(purrlix PRIVATE X11 X11-xcb Xext Xi xcb pthread dl)
 
 # ---- cmake --install: the program, its menu entry, icons, manual page and page ----
 include(GNUInstallDirs)

@@ -75,42 +75,51 @@ struct Kit {
     int wakeFd;                 // eventfd: present now, or stop
     std::atomic<int> stopping;
     uint16_t* shown;            // the frame as last presented
-    XImage* image;              // `shown` at the display's depth
+    XImage* band;               // a few rows of `shown` at the display's depth, on their way out
     GC gc;
     XRectangle* shapeRects;
     int exposed;                // part of the window must be put again:
     int exposeLeft, exposeTop;  // ... the union of the exposed rectangles,
     int exposeRight, exposeBottom;  // exclusive right and bottom
-    int imageCurrent;           // the XImage holds every row of `shown`
     int aboveHonoured;          // the window manager keeps us above
     double lastRaise;           // s, to give up fighting another always-on-top window
+    int xiOpcode;               // the XInput extension's major opcode; 0: no raw motion
+    Window parent;              // the window's parent: the root, or a window manager's frame
 
     // ---- read by the main thread, written by the kit thread ----
     std::atomic<int> focused;       // keyboard focus is in the window
     std::atomic<int> netActive;     // _NET_ACTIVE_WINDOW names the window
     std::atomic<int> shapeUpdates;  // how often the shape was sent; for measurements
+    std::atomic<int> pointerMoved;  // the pointer may have moved since the main thread last asked
+    std::atomic<int> pointerInside; // between the window's own enter and leave: over its input shape
+    std::atomic<int> buttonsDown;   // bit 0 left, 1 right, 2 middle, from the window's own button events
+    std::atomic<int> escapeDown;    // Esc went down while the window had the keyboard
+    std::atomic<int> placedX, placedY;  // where the window really is, from its configure events
+    std::atomic<int> placements;    // how many configure events have told a position
+    std::atomic<int> mapped;        // the window is mapped (map and unmap events)
+    std::atomic<int> stackingChanged;  // the window manager's stacking list changed since it was read
 
     // ---- main thread ----
     int lastX, lastY;           // where the window was last sent
-    int frameBegun;             // getMouse ran since the last sleep: a frame's wait is next
-    double lastSleepEnd;        // s, when the latest sleepMs returned
+    int placementsAtMove;       // `placements` when the window was last sent
     RandomState random;
+    long clients[X11_STACK_CAPACITY];  // the window manager's stacking list as last read, bottom to top
+    int clientCount;            // -1: no list (no window manager publishes one)
     Window stack[X11_STACK_CAPACITY];  // below the own window, top-most first
     int stackCount;
     int stackCursor;            // where nextWindowBelow last answered: the walk asks in order
-    // The survey's own connection (xcb): every question about every window of
-    // the stack is sent at once and the answers read together, one wait per
-    // survey instead of nine per window. Null when it could not be opened.
-    xcb_connection_t* surveyConnection;
-    int surveyTried;
-    // The pointer and the keys, asked on the same connection: Esc's test at
-    // the end of a frame sends the next frame's pointer question with it, and
-    // getMouse's answer, which holds the root position too, serves the
-    // frame's getCursorPos - one wait a frame instead of three.
+    // The pointer, asked on the same connection only when it may have moved:
+    // the question goes out as a frame's wait ends and its answer is read by
+    // the next getMouse, so the answer costs no wait of its own.
     int pointerAsked;
     xcb_query_pointer_cookie_t pointerCookie;
-    int rootKnown;              // rootX, rootY were read by this frame's getMouse
-    int rootX, rootY;
+    double lastPointerRead;     // s, when the server last told where the pointer is
+    int rootX, rootY;           // the pointer, as last told
+    int windowX, windowY;       // the pointer relative to the window, as last told
+    int windowOriginX, windowOriginY;  // where the window was when that was told
+    int pointerButtons;         // the buttons held then, as getMouse reports them
+    int pointerFresh;           // told during this frame's getMouse
+    int reportedButtons;        // what getMouse reported last
     int cursorWarped;           // setCursorPos since: ask on the main connection
     int factsValid;             // facts[current][i] belong to stack[i]
     int current;                // which of the two fact lists is this survey's; the other is the last one's
@@ -134,8 +143,10 @@ unsigned x11ErrorCount();
 int x11ReadLongs(Display* display, Window window, Atom property, Atom type, long* out, int capacity);
 // Sets _NET_WM_ICON from the cat art; nothing when the art is missing.
 void x11SetIcon(Kit* kit);
-// The main thread's xcb connection for the survey, the pointer and the keys,
-// opened at the first use; null when the server cannot be reached this way.
+// The main connection as xcb, for the survey and the pointer: every question
+// about every window of the stack is sent at once and the answers read
+// together, one wait per survey instead of nine per window. Null when it is
+// broken.
 xcb_connection_t* x11QueryConnection(Kit* kit);
 // Reads what watched windows reported (changed properties, destruction); from
 // the socket too when readSocket, else only what has already arrived.

@@ -14,6 +14,7 @@
 #include <cstring>
 #include "app/config.h"
 #include "platform/embedded_assets.h"
+#include <X11/Xlib-xcb.h>
 #include "platform/x11/x11.h"
 
 extern char** environ;
@@ -72,9 +73,13 @@ static Window topLevelOf(Display* d, Window root, Window window) {
 static void snapshotStack(Kit* kit) {
     Display* d = kit->display;
     kit->stackCount = 0;
-    static long clients[X11_STACK_CAPACITY];
     // The window manager's list runs bottom to top and names client windows.
-    int n = x11ReadLongs(d, kit->root, kit->atoms.netClientListStacking, XA_WINDOW, clients, X11_STACK_CAPACITY);
+    // It is read again only when it changed: the kit thread hears of that.
+    if (kit->stackingChanged.exchange(0))
+        kit->clientCount =
+            x11ReadLongs(d, kit->root, kit->atoms.netClientListStacking, XA_WINDOW, kit->clients, X11_STACK_CAPACITY);
+    const long* clients = kit->clients;
+    int n = kit->clientCount;
     int own = -1;
     for (int i = 0; i < n; i++)
         if ((Window)clients[i] == kit->window) own = i;
@@ -82,6 +87,8 @@ static void snapshotStack(Kit* kit) {
         for (int i = own - 1; i >= 0; i--) kit->stack[kit->stackCount++] = (Window)clients[i];
         return;
     }
+    // Not listed (yet): read the list again next time.
+    kit->stackingChanged.store(1);
     // No window manager list (or not in it yet): the root's children, also bottom to top.
     Window top = topLevelOf(d, kit->root, kit->window);
     Window rootReturn, parent, *kids = nullptr;
@@ -140,38 +147,31 @@ static xcb_get_property_reply_t* propertyReply(xcb_connection_t* c, xcb_get_prop
 }
 
 xcb_connection_t* x11QueryConnection(Kit* kit) {
-    if (!kit->surveyTried) {
-        kit->surveyTried = 1;
-        xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-        if (c && !xcb_connection_has_error(c)) kit->surveyConnection = c;
-        else if (c) xcb_disconnect(c);
-    }
-    xcb_connection_t* c = kit->surveyConnection;
+    // The main Xlib connection's own: one connection less to keep buffers for.
+    xcb_connection_t* c = XGetXCBConnection(kit->display);
     return c && !xcb_connection_has_error(c) ? c : nullptr;
 }
 
 // The windows' reports since the last survey: a changed property the survey
 // reads, or a destroyed window (whose id may come back on a new one), forgets
-// the kept properties of that window.
+// the kept properties of that window. They arrive on the main connection,
+// which hears of nothing else.
 void x11ReadWindowReports(Kit* kit, int readSocket) {
-    xcb_connection_t* c = kit->surveyConnection;
-    if (!c) return;
+    Display* d = kit->display;
     const X11Atoms& a = kit->atoms;
     X11WindowFacts* last = kit->facts[kit->current];
-    while (xcb_generic_event_t* e = readSocket ? xcb_poll_for_event(c) : xcb_poll_for_queued_event(c)) {
+    XEvent e;
+    while (XEventsQueued(d, readSocket ? QueuedAfterReading : QueuedAlready) > 0) {
+        XNextEvent(d, &e);
         Window w = 0;
-        int type = e->response_type & 0x7F;
-        if (type == XCB_PROPERTY_NOTIFY) {
-            xcb_property_notify_event_t* p = (xcb_property_notify_event_t*)e;
-            Atom atom = p->atom;
+        if (e.type == PropertyNotify) {
+            Atom atom = e.xproperty.atom;
             if (atom == a.netWmPid || atom == a.netWmName || atom == XA_WM_NAME || atom == a.netWmState ||
                 atom == a.netFrameExtents)
-                w = p->window;
-        } else if (type == XCB_DESTROY_NOTIFY) {
-            w = ((xcb_destroy_notify_event_t*)e)->window;
+                w = e.xproperty.window;
+        } else if (e.type == DestroyNotify) {
+            w = e.xdestroywindow.window;
         }
-        // Errors (type 0) come from windows that vanished before we watched them.
-        std::free(e);
         if (!w) continue;
         if (w == kit->ownFacts.window) kit->ownFacts.propertiesKnown = 0;
         for (int i = 0; i < kit->lastCount; i++)
@@ -202,6 +202,7 @@ static void fetchFacts(Kit* kit) {
     const X11Atoms& a = kit->atoms;
     // The own window rides along as one more, its facts kept apart.
     X11WindowFacts* own = &kit->ownFacts;
+    bool asked = false;
     for (int i = 0; i <= kit->stackCount; i++) {
         bool isOwn = i == kit->stackCount;
         Window w = isOwn ? kit->window : kit->stack[i];
@@ -209,6 +210,7 @@ static void fetchFacts(Kit* kit) {
         const X11WindowFacts* kept = isOwn ? (kit->ownFactsValid ? own : nullptr) : lastFactsOf(kit, w, i);
         q.askedProperties = !kept || !kept->propertiesKnown;
         if (q.askedProperties) {
+            asked = true;
             // Watch the window before reading: a change after this is reported.
             const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
             xcb_change_window_attributes(c, (xcb_window_t)w, XCB_CW_EVENT_MASK, &mask);
@@ -220,11 +222,15 @@ static void fetchFacts(Kit* kit) {
         } else if (!isOwn) {
             facts[i] = *kept;
         }
+        // The own window's place and mapping are known from its own events.
+        if (isOwn) continue;
         q.attributes = xcb_get_window_attributes(c, (xcb_window_t)w);
         q.geometry = xcb_get_geometry(c, (xcb_drawable_t)w);
         q.origin = xcb_translate_coordinates(c, (xcb_window_t)w, (xcb_window_t)kit->root, 0, 0);
+        asked = true;
     }
-    xcb_flush(c);
+    // Nothing to ask (no window below, the own properties kept): no round trip.
+    if (asked) xcb_flush(c);
     // A window that vanished answers each question with an error: read as
     // nothing there, as the one-at-a-time calls do.
     for (int i = 0; i <= kit->stackCount; i++) {
@@ -259,6 +265,13 @@ static void fetchFacts(Kit* kit) {
             std::free(name);
             std::free(state);
             std::free(extents);
+        }
+        if (isOwn) {
+            // Asked of the server only if ever wanted (windowRect).
+            f->visible = kit->mapped.load();
+            f->rect = ScreenRect{0, 0, 0, 0};
+            f->rectKnown = 0;
+            continue;
         }
         xcb_generic_error_t* error = nullptr;
         xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(c, q.attributes, &error);
@@ -420,22 +433,11 @@ void windowRect(Kit* kit, WindowHandle window, ScreenRect* out) {
 // ---- the pointer ----
 
 void getCursorPos(Kit* kit, int* x, int* y) {
-    // getMouse read the pointer a moment ago, on this frame: the same answer.
-    int known = kit->rootKnown;
-    kit->rootKnown = 0;
-    if (known && !kit->cursorWarped) {
+    // getMouse learnt where the pointer is at the start of this frame, asking
+    // only if it may have moved.
+    if (!kit->cursorWarped) {
         *x = kit->rootX;
         *y = kit->rootY;
-        return;
-    }
-    xcb_connection_t* c = x11QueryConnection(kit);
-    if (c && !kit->cursorWarped) {
-        xcb_generic_error_t* error = nullptr;
-        xcb_query_pointer_reply_t* r = xcb_query_pointer_reply(c, xcb_query_pointer(c, (xcb_window_t)kit->root), &error);
-        std::free(error);
-        *x = r ? r->root_x : 0;
-        *y = r ? r->root_y : 0;
-        std::free(r);
         return;
     }
     // On the connection that moved the cursor, so that the move is seen.
@@ -444,12 +446,18 @@ void getCursorPos(Kit* kit, int* x, int* y) {
     int wx, wy;
     unsigned mask;
     *x = *y = 0;
-    XQueryPointer(kit->display, kit->root, &rootReturn, &child, x, y, &wx, &wy, &mask);
+    if (XQueryPointer(kit->display, kit->root, &rootReturn, &child, x, y, &wx, &wy, &mask)) {
+        kit->rootX = *x;
+        kit->rootY = *y;
+        kit->lastPointerRead = readClock(kit);
+    }
 }
 
 void setCursorPos(Kit* kit, int x, int y) {
     kit->cursorWarped = 1;
-    kit->rootKnown = 0;
+    // A warp reports no motion: the next frame asks where the pointer is,
+    // relative to the window too.
+    kit->pointerMoved.store(1);
     XWarpPointer(kit->display, None, kit->root, 0, 0, 0, 0, x, y);
     XFlush(kit->display);
 }

@@ -1,6 +1,7 @@
 // x11_icon.cpp - the window's icon (_NET_WM_ICON), painted at start-up from the
 // first picture of the cat art in a fixed ginger colouring.
 #include <X11/Xatom.h>
+#include <sys/mman.h>
 #include <cstdint>
 #include "app/config.h"
 #include "platform/embedded_assets.h"
@@ -34,11 +35,14 @@ static uint32_t iconColour(uint16_t p) {
 
 void x11SetIcon(Kit* kit) {
     size_t size = 0;
-    const uint8_t* bytes = embeddedResource(CAT_ART_RESOURCE, &size);
-    Image art = viewResource(bytes, size);
+    const uint8_t* artBytes = embeddedResource(CAT_ART_RESOURCE, &size);
+    Image art = viewResource(artBytes, size);
     if (art.width < ICON_CELL || art.height < ICON_CELL) return;
-    // Longs, as Xlib takes format-32 properties; static, being built only once.
-    static long data[ICON_LONGS];
+    // Longs, as Xlib takes format-32 properties. Built once and sent: mapped
+    // for the moment and given back, so its pages do not stay with the process.
+    size_t bytes = sizeof(long) * ICON_LONGS;
+    long* data = (long*)mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (data == MAP_FAILED) return;
     int at = 0;
     for (int s : ICON_SIZES) {
         data[at++] = s;
@@ -50,4 +54,5 @@ void x11SetIcon(Kit* kit) {
     }
     XChangeProperty(kit->kitDisplay, kit->window, kit->atoms.netWmIcon, XA_CARDINAL, 32, PropModeReplace,
                     (unsigned char*)data, at);
+    munmap(data, bytes);
 }

@@ -2,6 +2,7 @@
 // always-on-top window shaped by the frame buffer's colour key, shown by a kit
 // thread that presents only the rows that really changed.
 #include <X11/Xatom.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/extensions/shape.h>
 #include <X11/keysym.h>
 #include <errno.h>
@@ -16,19 +17,24 @@
 #include "app/config.h"
 #include "platform/x11/x11.h"
 
-// ms the kit thread sleeps at most between looks at the connection: events that
-// the main thread's round trips pulled into Xlib's queue are served by then.
-constexpr int KIT_POLL_MS = 200;
 // s between two raises when the window manager does not keep the window above,
 // so that two always-on-top windows cannot fight at full speed.
 constexpr double RAISE_INTERVAL = 0.5;
-// What the kit thread hears about its own window; visibility is added while the
-// window manager does not keep the window above.
-constexpr long WINDOW_EVENTS = ExposureMask | FocusChangeMask | PropertyChangeMask;
+// What the kit thread hears about its own window: its exposures, focus and
+// properties, where it is, the pointer crossing its input shape, the buttons
+// pressed on it and the keys sent to it. Visibility is added while the window
+// manager does not keep the window above.
+constexpr long WINDOW_EVENTS = ExposureMask | FocusChangeMask | PropertyChangeMask | StructureNotifyMask |
+                               EnterWindowMask | LeaveWindowMask | ButtonPressMask | ButtonReleaseMask |
+                               KeyPressMask | KeyReleaseMask | KeymapStateMask;
 // Bytes of stack for the kit thread, which keeps its frames shallow.
 constexpr size_t KIT_STACK_BYTES = 256 * 1024;
-// s past the predicted end of a frame's wait at which its first sleep ends.
-constexpr double FRAME_END_MARGIN = 0.0002;
+// Rows of the frame converted to the display's depth at a time on their way
+// to the server: the whole frame at that depth would be memory kept for nothing.
+constexpr int BAND_ROWS = 16;
+// s after which the main thread asks where the pointer is even though no
+// movement was reported: another program's warp reports none.
+constexpr double WARP_CHECK_PERIOD = 0.06;
 
 static double monotonicSeconds() {
     timespec t;
@@ -61,16 +67,16 @@ static inline uint32_t placeChannel(uint32_t v8, ChannelShift c) {
     return c.bits >= 8 ? v8 << (c.shift + c.bits - 8) : (v8 >> (8 - c.bits)) << c.shift;
 }
 
-// Rows first..last of `shown` into the XImage.
+// Rows first..last of `shown` (at most BAND_ROWS) into the band's rows from 0.
 static void convertRows(Kit* kit, int first, int last) {
-    XImage* im = kit->image;
+    XImage* im = kit->band;
     int w = kit->screen.width;
     bool plain = im->bits_per_pixel == 32 && im->red_mask == 0xFF0000 && im->green_mask == 0xFF00 &&
                  im->blue_mask == 0xFF;
     ChannelShift r = channelOf(im->red_mask), g = channelOf(im->green_mask), b = channelOf(im->blue_mask);
     for (int y = first; y <= last; y++) {
         const uint16_t* from = kit->shown + (size_t)y * w;
-        char* row = im->data + (size_t)y * im->bytes_per_line;
+        char* row = im->data + (size_t)(y - first) * im->bytes_per_line;
         for (int x = 0; x < w; x++) {
             uint32_t rgb = (uint32_t)widenRgb565(from[x]);
             if (plain) {
@@ -78,9 +84,19 @@ static void convertRows(Kit* kit, int first, int last) {
             } else {
                 uint32_t p = placeChannel(rgb >> 16, r) | placeChannel((rgb >> 8) & 0xFF, g) |
                              placeChannel(rgb & 0xFF, b);
-                XPutPixel(im, x, y, p);
+                XPutPixel(im, x, y - first, p);
             }
         }
+    }
+}
+
+// Columns left..right-1 of rows top..bottom-1 of `shown` to the window, a band at a time.
+static void putRows(Kit* kit, int left, int top, int right, int bottom) {
+    for (int y = top; y < bottom; y += BAND_ROWS) {
+        int last = y + BAND_ROWS < bottom ? y + BAND_ROWS - 1 : bottom - 1;
+        convertRows(kit, y, last);
+        XPutImage(kit->kitDisplay, kit->window, kit->gc, kit->band, left, 0, left, y, (unsigned)(right - left),
+                  (unsigned)(last - y + 1));
     }
 }
 
@@ -123,7 +139,7 @@ static int buildShape(Kit* kit) {
 static void present(Kit* kit) {
     int w = kit->screen.width, h = kit->screen.height;
     int changedFirst = h, changedLast = -1;
-    bool maskChanged = false;
+    bool grew = false, shrank = false;  // pixels became opaque; pixels became transparent
     pthread_mutex_lock(&kit->lock);
     int first = kit->dirtyFirst, last = kit->dirtyLast;
     kit->dirtyFirst = h;
@@ -132,24 +148,34 @@ static void present(Kit* kit) {
         const uint16_t* now = kit->screen.pixels + (size_t)y * w;
         uint16_t* was = kit->shown + (size_t)y * w;
         if (std::memcmp(now, was, (size_t)w * 2) == 0) continue;
-        for (int x = 0; x < w && !maskChanged; x++)
-            maskChanged = (now[x] == MASK_COLOUR_565) != (was[x] == MASK_COLOUR_565);
+        for (int x = 0; x < w && !(grew && shrank); x++) {
+            bool opaqueNow = now[x] != MASK_COLOUR_565, opaqueWas = was[x] != MASK_COLOUR_565;
+            grew |= opaqueNow && !opaqueWas;
+            shrank |= opaqueWas && !opaqueNow;
+        }
         std::memcpy(was, now, (size_t)w * 2);
         if (y < changedFirst) changedFirst = y;
         changedLast = y;
     }
     pthread_mutex_unlock(&kit->lock);
 
-    // The XImage mirrors `shown` row for row, so an exposure only puts again
-    // what the server lost; nothing is converted for it. (Some servers expose
-    // part of a shaped window at every move.)
-    if (!kit->imageCurrent) {
-        convertRows(kit, 0, h - 1);
-        kit->imageCurrent = 1;
-    } else if (changedLast >= 0) {
-        convertRows(kit, changedFirst, changedLast);
-    }
+    // A picture and its shape reach the screen together: a compositor may
+    // show the window between any two requests, and a new picture inside the
+    // old shape would show the colour key where the cat no longer is. So where
+    // pixels became transparent the shape is first cut to what stays opaque
+    // (old and new), then the picture goes out, then the shape grows to the
+    // new one where pixels became opaque: at every step only opaque pixels are
+    // inside it. Each step costs the window manager a shape event, so only
+    // the steps needed are taken.
+    bool maskChanged = grew || shrank;
+    int n = maskChanged ? buildShape(kit) : 0;
+    if (shrank)
+        XShapeCombineRectangles(kit->kitDisplay, kit->window, ShapeBounding, 0, 0, kit->shapeRects, n,
+                                grew ? ShapeIntersect : ShapeSet, YXBanded);
     bool put = changedLast >= 0;
+    if (changedLast >= 0) putRows(kit, 0, changedFirst, w, changedLast + 1);
+    // The exposed part is put again from `shown`; some servers expose part of
+    // a shaped window at every move.
     if (kit->exposed) {
         kit->exposed = 0;
         int left = kit->exposeLeft < 0 ? 0 : kit->exposeLeft;
@@ -157,18 +183,14 @@ static void present(Kit* kit) {
         int right = kit->exposeRight > w ? w : kit->exposeRight;
         int bottom = kit->exposeBottom > h ? h : kit->exposeBottom;
         if (left < right && top < bottom) {
-            XPutImage(kit->kitDisplay, kit->window, kit->gc, kit->image, left, top, left, top, (unsigned)(right - left),
-                      (unsigned)(bottom - top));
+            putRows(kit, left, top, right, bottom);
             put = true;
         }
     }
-    if (changedLast >= 0)
-        XPutImage(kit->kitDisplay, kit->window, kit->gc, kit->image, 0, changedFirst, 0, changedFirst, (unsigned)w,
-                  (unsigned)(changedLast - changedFirst + 1));
-    if (maskChanged) {
-        int n = buildShape(kit);
+    if (grew)
         XShapeCombineRectangles(kit->kitDisplay, kit->window, ShapeBounding, 0, 0, kit->shapeRects, n, ShapeSet,
                                 YXBanded);
+    if (maskChanged) {
         XShapeCombineRectangles(kit->kitDisplay, kit->window, ShapeInput, 0, 0, kit->shapeRects, n, ShapeSet, YXBanded);
         kit->shapeUpdates.fetch_add(1);
     }
@@ -194,6 +216,21 @@ static void readOwnState(Kit* kit) {
         XSelectInput(kit->kitDisplay, kit->window, mask);
     }
     kit->aboveHonoured = above;
+}
+
+// The key that makes Esc, from the server's table. Asked directly, so that
+// Xlib keeps no keyboard map of its own for the one key the program reads.
+static KeyCode findEscapeKey(Display* d) {
+    int first = 0, last = 0, perCode = 0;
+    XDisplayKeycodes(d, &first, &last);
+    KeySym* syms = XGetKeyboardMapping(d, (KeyCode)first, last - first + 1, &perCode);
+    if (!syms) return 0;
+    KeyCode found = 0;
+    for (int code = first; code <= last && !found; code++)
+        for (int k = 0; k < perCode && !found; k++)
+            if (syms[(code - first) * perCode + k] == XK_Escape) found = (KeyCode)code;
+    XFree(syms);
+    return found;
 }
 
 static void serveEvent(Kit* kit, XEvent* e) {
@@ -224,6 +261,8 @@ static void serveEvent(Kit* kit, XEvent* e) {
         break;
     case PropertyNotify:
         if (e->xproperty.window == kit->root && e->xproperty.atom == kit->atoms.netActiveWindow) readActiveWindow(kit);
+        else if (e->xproperty.window == kit->root && e->xproperty.atom == kit->atoms.netClientListStacking)
+            kit->stackingChanged.store(1);
         else if (e->xproperty.window == kit->window && e->xproperty.atom == kit->atoms.netWmState) readOwnState(kit);
         break;
     case VisibilityNotify:
@@ -237,8 +276,56 @@ static void serveEvent(Kit* kit, XEvent* e) {
             }
         }
         break;
+    case ConfigureNotify:
+        // Where the window really is, whoever moved it. A window manager's
+        // frame makes the server's own report relative to the frame; the
+        // manager then reports the place on the screen itself (send_event).
+        if (e->xconfigure.window != kit->window) break;
+        if (e->xconfigure.send_event || kit->parent == kit->root) {
+            kit->placedX.store(e->xconfigure.x);
+            kit->placedY.store(e->xconfigure.y);
+            kit->placements.fetch_add(1);
+        }
+        break;
+    case MapNotify:
+    case UnmapNotify:
+        if (e->xany.window == kit->window) kit->mapped.store(e->type == MapNotify);
+        break;
+    case ReparentNotify:
+        if (e->xreparent.window == kit->window) kit->parent = e->xreparent.parent;
+        break;
+    case EnterNotify:
+    case LeaveNotify:
+        // The server sends these only where the input shape lets the pointer
+        // in: the transparent part of the window is not the window.
+        kit->pointerInside.store(e->type == EnterNotify);
+        kit->pointerMoved.store(1);
+        break;
+    case ButtonPress:
+    case ButtonRelease: {
+        // Buttons 4 and up are the wheel's steps.
+        unsigned b = e->xbutton.button;
+        int bit = b == Button1 ? 1 : b == Button3 ? 2 : b == Button2 ? 4 : 0;
+        if (!bit) break;
+        if (e->type == ButtonPress) kit->buttonsDown.fetch_or(bit);
+        else kit->buttonsDown.fetch_and(~bit);
+        kit->pointerMoved.store(1);
+        break;
+    }
+    case KeyPress:
+    case KeyRelease:
+        if (e->xkey.keycode == kit->escapeKey) kit->escapeDown.store(e->type == KeyPress);
+        break;
+    case KeymapNotify:
+        // The keys already held when the window gained focus.
+        kit->escapeDown.store((e->xkeymap.key_vector[kit->escapeKey >> 3] >> (kit->escapeKey & 7)) & 1);
+        break;
     case MappingNotify:
-        XRefreshKeyboardMapping(&e->xmapping);
+        if (e->xmapping.request == MappingKeyboard) kit->escapeKey = findEscapeKey(kit->kitDisplay);
+        break;
+    case GenericEvent:
+        // Raw motion on the root: the pointer moved, wherever it is.
+        if (e->xcookie.extension == kit->xiOpcode && e->xcookie.evtype == XI_RawMotion) kit->pointerMoved.store(1);
         break;
     default:
         // The close request (WM_DELETE_WINDOW) lands here too: it is ignored.
@@ -246,18 +333,22 @@ static void serveEvent(Kit* kit, XEvent* e) {
     }
 }
 
+// Sleeps until the server sends something or the main thread hands over a
+// frame (or asks it to stop); nothing else wakes it.
 static void* kitThread(void* arg) {
     Kit* kit = (Kit*)arg;
     pollfd fds[2] = {{ConnectionNumber(kit->kitDisplay), POLLIN, 0}, {kit->wakeFd, POLLIN, 0}};
     XEvent e;
     while (!kit->stopping.load()) {
+        // The replies read while serving (property reads) may queue more
+        // events behind them: serve until the queue stays empty.
         while (XPending(kit->kitDisplay)) {
             XNextEvent(kit->kitDisplay, &e);
             serveEvent(kit, &e);
         }
         present(kit);
-        x11ReapChildren();
-        if (poll(fds, 2, KIT_POLL_MS) > 0 && (fds[1].revents & POLLIN)) {
+        if (XEventsQueued(kit->kitDisplay, QueuedAlready)) continue;
+        if (poll(fds, 2, -1) > 0 && (fds[1].revents & POLLIN)) {
             uint64_t count;
             if (read(kit->wakeFd, &count, sizeof count) < 0) {
                 // Nothing to do: the eventfd is non-blocking and another read got it.
@@ -308,6 +399,21 @@ static void setWindowProperties(Kit* kit) {
     }
 }
 
+// Asks for raw motion on the root, which reports the pointer's movement
+// wherever it is. Real devices and XTEST report it; a warp by another program
+// does not. Returns the extension's opcode, 0 where XInput 2 is missing.
+static int selectRawMotion(Display* d, Window root) {
+    int opcode, event, error;
+    if (!XQueryExtension(d, "XInputExtension", &opcode, &event, &error)) return 0;
+    int major = 2, minor = 0;
+    if (XIQueryVersion(d, &major, &minor) != Success) return 0;
+    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+    XISetMask(bits, XI_RawMotion);
+    XIEventMask mask{XIAllMasterDevices, (int)sizeof bits, bits};
+    if (XISelectEvents(d, root, &mask, 1) != Success) return 0;
+    return opcode;
+}
+
 Kit* openWindow(int width, int height, int bpp, int flags) {
     (void)bpp;
     (void)flags;
@@ -332,7 +438,7 @@ Kit* openWindow(int width, int height, int bpp, int flags) {
     kit->screenNumber = DefaultScreen(d);
     kit->root = RootWindow(d, kit->screenNumber);
     x11InternAtoms(d, &kit->atoms);
-    kit->escapeKey = XKeysymToKeycode(d, XK_Escape);
+    kit->escapeKey = findEscapeKey(d);
     kit->lastX = kit->lastY = KEEP_COORDINATE;
     randomSeedState(&kit->random, 1);
 
@@ -354,17 +460,24 @@ Kit* openWindow(int width, int height, int bpp, int flags) {
     attrs.background_pixmap = None;
     attrs.border_pixel = 0;
     attrs.event_mask = WINDOW_EVENTS | VisibilityChangeMask;
+    // Clicks on the window are its own: no ancestor sees them.
+    attrs.do_not_propagate_mask = ButtonPressMask | ButtonReleaseMask | KeyPressMask | KeyReleaseMask;
     kit->window = XCreateWindow(d, kit->root, 0, 0, (unsigned)width, (unsigned)height, 0, depth, InputOutput, visual,
-                                CWBackPixmap | CWBorderPixel | CWEventMask, &attrs);
+                                CWBackPixmap | CWBorderPixel | CWEventMask | CWDontPropagate, &attrs);
+    kit->parent = kit->root;
     XSelectInput(d, kit->root, PropertyChangeMask);
     kit->gc = XCreateGC(d, kit->window, 0, nullptr);
     int bitsPerPixel = depth > 16 ? 32 : depth > 8 ? 16 : 8;
-    char* data = (char*)std::calloc((size_t)width * height, (size_t)bitsPerPixel / 8);
-    kit->image = XCreateImage(d, visual, (unsigned)depth, ZPixmap, 0, data, (unsigned)width, (unsigned)height,
-                              bitsPerPixel, 0);
+    char* data = (char*)std::calloc((size_t)width * BAND_ROWS, (size_t)bitsPerPixel / 8);
+    kit->band = XCreateImage(d, visual, (unsigned)depth, ZPixmap, 0, data, (unsigned)width, (unsigned)BAND_ROWS,
+                             bitsPerPixel, 0);
     // Pixels are written in the host's order; Xlib swaps them if the server's differs.
     uint16_t probe = 1;
-    kit->image->byte_order = *(uint8_t*)&probe ? LSBFirst : MSBFirst;
+    kit->band->byte_order = *(uint8_t*)&probe ? LSBFirst : MSBFirst;
+    kit->xiOpcode = selectRawMotion(d, kit->root);
+    // Until the server has told anything, the pointer and the stacking list are asked for.
+    kit->pointerMoved.store(1);
+    kit->stackingChanged.store(1);
 
     // Transparent from the first moment: an empty shape until the program draws.
     XShapeCombineRectangles(d, kit->window, ShapeBounding, 0, 0, nullptr, 0, ShapeSet, YXBanded);
@@ -396,7 +509,6 @@ void closeWindow(Kit* kit) {
     XDestroyWindow(kit->kitDisplay, kit->window);
     XCloseDisplay(kit->kitDisplay);
     XCloseDisplay(kit->display);
-    if (kit->surveyConnection) xcb_disconnect(kit->surveyConnection);
     close(kit->wakeFd);
     // The kit's memory goes with the process, which ends right after this.
 }
@@ -433,9 +545,15 @@ void unlockScreen(Kit* kit, int firstRow, int lastRow) {
 void moveWindow(Kit* kit, int x, int y) {
     if (x == KEEP_COORDINATE) x = kit->lastX;
     if (y == KEEP_COORDINATE) y = kit->lastY;
-    if (x == kit->lastX && y == kit->lastY) return;
+    // Someone else moved the window (the window manager, a tool): a report of
+    // its place came after our last move and it is not where the cat is.
+    int placements = kit->placements.load();
+    bool displaced = placements != kit->placementsAtMove &&
+                     (kit->placedX.load() != kit->lastX || kit->placedY.load() != kit->lastY);
+    if (x == kit->lastX && y == kit->lastY && !displaced) return;
     kit->lastX = x;
     kit->lastY = y;
+    kit->placementsAtMove = placements;
     if (x == KEEP_COORDINATE || y == KEEP_COORDINATE) {
         // Never placed yet and one coordinate kept: ask where the window is.
         Window child;
@@ -450,79 +568,89 @@ void moveWindow(Kit* kit, int x, int y) {
 
 static bool isActive(Kit* kit) { return kit->focused.load() || kit->netActive.load(); }
 
-// Drops an asked pointer answer nobody will read.
-static void forgetPointer(Kit* kit) {
-    if (!kit->pointerAsked) return;
+static int buttonBits(unsigned mask) {
+    return ((mask & Button1Mask) ? 1 : 0) | ((mask & Button3Mask) ? 2 : 0) | ((mask & Button2Mask) ? 4 : 0);
+}
+
+// Sends the question where the pointer is; the answer is read by readPointer.
+static void askPointer(Kit* kit, xcb_connection_t* c) {
+    if (kit->pointerAsked) return;
+    kit->pointerCookie = xcb_query_pointer(c, (xcb_window_t)kit->window);
+    kit->pointerAsked = 1;
+    xcb_flush(c);
+}
+
+// Reads the asked answer into rootX/rootY and windowX/windowY.
+static void readPointer(Kit* kit, xcb_connection_t* c) {
     kit->pointerAsked = 0;
-    xcb_discard_reply(kit->surveyConnection, kit->pointerCookie.sequence);
+    xcb_generic_error_t* error = nullptr;
+    xcb_query_pointer_reply_t* r = xcb_query_pointer_reply(c, kit->pointerCookie, &error);
+    std::free(error);
+    if (!r) return;
+    kit->lastPointerRead = monotonicSeconds();
+    kit->rootX = r->root_x;
+    kit->rootY = r->root_y;
+    // Off this screen the pointer is nowhere near the window.
+    kit->windowX = r->same_screen ? r->win_x : -1;
+    kit->windowY = r->same_screen ? r->win_y : -1;
+    kit->windowOriginX = r->root_x - r->win_x;
+    kit->windowOriginY = r->root_y - r->win_y;
+    kit->pointerButtons = buttonBits(r->mask);
+    kit->pointerFresh = 1;
+    std::free(r);
 }
 
 void getMouse(Kit* kit, int* x, int* y, int* wheel, int* buttons) {
     *x = *y = *wheel = *buttons = -1;
-    kit->frameBegun = 1;
-    kit->rootKnown = 0;
+    kit->pointerFresh = 0;
     xcb_connection_t* c = x11QueryConnection(kit);
     // Reports of watched windows arrive with the answers; keep the queue short
     // while no survey runs (menu, settings).
     x11ReadWindowReports(kit, 0);
-    if (!isActive(kit)) {
-        if (c) forgetPointer(kit);
-        return;
-    }
-    int wx, wy, rx, ry;
-    unsigned mask;
     if (c) {
-        xcb_query_pointer_cookie_t cookie =
-            kit->pointerAsked ? kit->pointerCookie : xcb_query_pointer(c, (xcb_window_t)kit->window);
-        kit->pointerAsked = 0;
-        xcb_generic_error_t* error = nullptr;
-        xcb_query_pointer_reply_t* r = xcb_query_pointer_reply(c, cookie, &error);
-        std::free(error);
-        if (!r) return;
-        rx = r->root_x;
-        ry = r->root_y;
-        wx = r->win_x;
-        wy = r->win_y;
-        mask = r->mask;
-        bool sameScreen = r->same_screen;
-        std::free(r);
-        kit->rootX = rx;
-        kit->rootY = ry;
-        kit->rootKnown = 1;
-        if (!sameScreen) return;
+        // Movement reported since the question went out (or none asked):
+        // ask now, so the frame sees where the pointer is.
+        if (kit->pointerMoved.exchange(0) || !kit->xiOpcode) askPointer(kit, c);
+        if (kit->pointerAsked) readPointer(kit, c);
     } else {
         Window rootReturn, child;
-        if (!XQueryPointer(kit->display, kit->window, &rootReturn, &child, &rx, &ry, &wx, &wy, &mask)) return;
+        unsigned mask;
+        if (XQueryPointer(kit->display, kit->window, &rootReturn, &child, &kit->rootX, &kit->rootY, &kit->windowX,
+                          &kit->windowY, &mask)) {
+            kit->windowOriginX = kit->rootX - kit->windowX;
+            kit->windowOriginY = kit->rootY - kit->windowY;
+            kit->pointerButtons = buttonBits(mask);
+            kit->pointerFresh = 1;
+        }
+    }
+    // The buttons pressed on the window, and those reported held last frame:
+    // the window holds the pointer (the press grabbed it) until they are
+    // released, even where the pointer has left its shape. The server's
+    // answer, when there is one this frame, says which are still held at the
+    // moment it tells the pointer's place, so a release and the last move
+    // before it are seen in the same frame.
+    int owned = kit->buttonsDown.load() | kit->reportedButtons;
+    int held = kit->pointerFresh ? kit->pointerButtons & owned : kit->buttonsDown.load();
+    kit->reportedButtons = 0;
+    bool inside = kit->pointerInside.load() || owned;
+    if (!isActive(kit) || !inside || kit->windowX < 0) return;
+    // The window may have moved under a still pointer since it was asked.
+    int wx = kit->windowX, wy = kit->windowY;
+    if (kit->lastX != KEEP_COORDINATE && kit->lastY != KEEP_COORDINATE) {
+        wx += kit->windowOriginX - kit->lastX;
+        wy += kit->windowOriginY - kit->lastY;
     }
     if (wx < 0 || wy < 0 || wx >= kit->screen.width || wy >= kit->screen.height) return;
     *x = wx;
     *y = wy;
     *wheel = 0;
-    *buttons = ((mask & Button1Mask) ? 1 : 0) | ((mask & Button3Mask) ? 2 : 0) | ((mask & Button2Mask) ? 4 : 0);
+    *buttons = kit->reportedButtons = held;
 }
 
 int isKeyDown(Kit* kit, int scanCode) {
     // Only Esc has a meaning for the program.
     if (scanCode != QUIT_SCAN_CODE || !kit->escapeKey || !isActive(kit)) return 0;
-    xcb_connection_t* c = x11QueryConnection(kit);
-    if (!c) {
-        char keys[32];
-        XQueryKeymap(kit->display, keys);
-        return (keys[kit->escapeKey >> 3] >> (kit->escapeKey & 7)) & 1;
-    }
-    // The next frame's getMouse follows at once: its question goes out now,
-    // and both answers come back together.
-    forgetPointer(kit);
-    xcb_query_keymap_cookie_t keymap = xcb_query_keymap(c);
-    kit->pointerCookie = xcb_query_pointer(c, (xcb_window_t)kit->window);
-    kit->pointerAsked = 1;
-    xcb_generic_error_t* error = nullptr;
-    xcb_query_keymap_reply_t* r = xcb_query_keymap_reply(c, keymap, &error);
-    std::free(error);
-    if (!r) return 0;
-    int down = (r->keys[kit->escapeKey >> 3] >> (kit->escapeKey & 7)) & 1;
-    std::free(r);
-    return down;
+    return kit->escapeDown.load();
 }
 
 double readClock(Kit* kit) {
@@ -546,40 +674,50 @@ static bool frameChanged(Kit* kit) {
     return changed;
 }
 
-void sleepMs(Kit* kit, int milliseconds) {
-    // The program rests: its frame is complete, so now is the time to show it.
+// Hands a complete frame to the kit thread, if it shows anything new.
+static void handOverFrame(Kit* kit) {
     if (kit->wakeOwed.exchange(0) && frameChanged(kit)) {
         uint64_t one = 1;
         if (write(kit->wakeFd, &one, sizeof one) < 0) {
             // A full counter means the kit thread is already due to wake.
         }
     }
-    if (milliseconds <= 0) return;
+}
+
+static void sleepUntil(double wake) {
     timespec until;
-    clock_gettime(CLOCK_MONOTONIC, &until);
-    double now = (double)until.tv_sec + (double)until.tv_nsec * 1e-9;
-    double wake = now + milliseconds / 1000.0;
-    // The main loop waits out each frame in 1 ms steps, and each wake-up costs
-    // tens of microseconds here: a thousand a second would be most of the
-    // program's CPU time. So the first step of a frame's wait is rounded up, as
-    // a coarse system timer rounds a short sleep, to where the wait will end:
-    // one frame period after the previous wait ended, plus a little so that the
-    // loop's next clock reading is past its deadline.
-    if (kit->frameBegun) {
-        kit->frameBegun = 0;
-        double frameEnd = kit->lastSleepEnd + FRAME_PERIOD + FRAME_END_MARGIN;
-        if (frameEnd > wake && frameEnd - now < 2 * FRAME_PERIOD) wake = frameEnd;
-    }
     double whole = (double)(long long)wake;
     until.tv_sec = (time_t)whole;
-    until.tv_nsec = (long)((wake - whole) * 1e9);
+    // Rounded up: the clock read after the sleep is then at or past `wake`.
+    until.tv_nsec = (long)((wake - whole) * 1e9) + 1;
+    if (until.tv_nsec >= 1000000000L) {
+        until.tv_sec++;
+        until.tv_nsec -= 1000000000L;
+    }
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
     }
-    kit->lastSleepEnd = monotonicSeconds();
+}
+
+void sleepMs(Kit* kit, int milliseconds) {
+    // The program rests: its frame is complete, so now is the time to show it.
+    handOverFrame(kit);
+    if (milliseconds > 0) sleepUntil(monotonicSeconds() + milliseconds / 1000.0);
 }
 
 void waitUntil(Kit* kit, double deadline) {
-    while (readClock(kit) < deadline) sleepMs(kit, 1);
+    // The frame is complete: it goes to the screen now, not after the wait.
+    handOverFrame(kit);
+    x11ReapChildren();
+    while (monotonicSeconds() < deadline) sleepUntil(deadline);
+    // The next frame's question about the pointer goes out now and is
+    // answered while the frame's first steps run: only when the pointer was
+    // reported moving, after the program moved it itself (asked elsewhere),
+    // or now and then for a warp by another program, which nothing reports.
+    xcb_connection_t* c = x11QueryConnection(kit);
+    if (!c || kit->cursorWarped) return;
+    bool due = kit->pointerMoved.exchange(0) || !kit->xiOpcode ||
+               monotonicSeconds() - kit->lastPointerRead >= WARP_CHECK_PERIOD;
+    if (due) askPointer(kit, c);
 }
 
 void seedRandom(Kit* kit, uint32_t seed) { randomSeedState(&kit->random, seed); }
