@@ -3,14 +3,16 @@
 #include <cstring>
 #include "gfx/compose.h"
 #include "gfx/sheets.h"
+#include "pet/monitors.h"
 #include "pet/simulation.h"
 #include "store/save.h"
 #include "ui/menu.h"
+#include "ui/on_screen.h"
 #include "ui/settings.h"
 
 void startUp(App* app) {
-    ScreenRect workArea{};
-    queryWorkArea(nullptr, &workArea);
+    queryDesktop(nullptr, &app->desktop);
+    const ScreenRect& workArea = app->desktop.monitors[0].workArea;
     app->workAreaWidth = workArea.right - workArea.left;
     app->workAreaHeight = workArea.bottom - workArea.top;
     app->windowWidth = WINDOW_WIDTH;
@@ -63,12 +65,14 @@ void startUp(App* app) {
 int runFrame(App* app) {
     int wheel = 0;
     getMouse(app->kit, &app->mouseX, &app->mouseY, &wheel, &app->buttons);
+    if (desktopChanged(app->kit)) adoptDesktop(app);
 
     if ((app->buttons & 2) && app->buttons > 0 && app->clickLatch == 0 && app->menuMode == 0) {
         app->menuMode = 1;
         app->clickLatch = 1;
     }
 
+    if (app->menuMode != 0) keepUiOnScreen(app);
     if (app->menuMode == 1) {
         // QUIT skips the wait, the latch and the Esc test: shut-down follows at once.
         if (contextMenuFrame(app)) return 0;

@@ -27,7 +27,8 @@ struct SurfaceRect {
 struct App {
     Kit* kit;
     int windowWidth, windowHeight;      // px, 200 x 200
-    int workAreaWidth, workAreaHeight;  // px, measured once
+    int workAreaWidth, workAreaHeight;  // px, the primary monitor's work area
+    DesktopLayout desktop;              // program px; taken again when the desktop changes
     WindowHandle ownWindow;
     uint32_t ownProcessId;
 
@@ -36,6 +37,7 @@ struct App {
     Appearance appearance;
 
     SurfaceRect surfaces[SURFACE_CAPACITY];  // front-most first
+    WindowHandle surfaceWindows[SURFACE_CAPACITY];  // the window of each surface
     int surfaceCount;
 
     const char* menuLabels[MENU_ITEMS];
@@ -51,6 +53,8 @@ struct App {
     int prevCursorX, prevCursorY;  // ... and of the one before
     int grounded;                  // 0 / 1, this simulation frame
     int windowOffsetX, windowOffsetY;  // where the cat is drawn in the window
+    int windowX, windowY;              // where the simulation last put the window
+    int uiShiftX, uiShiftY;            // the window's move from there while the menu or panel shows
     double bodyLightness, eyeLightness;
     double lastTickTime;   // s, when the tick timer was last restarted
     double lastFrameTime;  // s, when the previous frame's wait ended

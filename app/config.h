@@ -4,12 +4,14 @@
 // times seconds, colours 0xAARRGGBB unless a name says RGB565.
 #pragma once
 #include <cstdint>
+#include "platform/constants.h"
+
+// What the platform layer needs as well (the frame period, the quit key, the
+// window's title, the mask colour, the image header, the resources, the save
+// file's name) lives in platform/constants.h, included above.
 
 // ---- main loop timing ----
-constexpr double FRAME_PERIOD = 0.03;   // s: the shortest gap between two frames' waits
 constexpr double TICK_PERIOD = 0.075;   // s: a tick runs once the clock is strictly past this since the last
-// The frame wait (waitUntil) ends where sleeps of 1 ms each would end.
-constexpr int QUIT_SCAN_CODE = 1;       // Esc
 
 // ---- window ----
 constexpr int WINDOW_WIDTH = 200;       // px
@@ -20,11 +22,8 @@ constexpr int NO_FRAME = 8;
 constexpr int SHAPED_WINDOW = 16;
 constexpr int ALWAYS_ON_TOP = 32;
 constexpr int WINDOW_FLAGS = NO_SWITCH | NO_FRAME | SHAPED_WINDOW | ALWAYS_ON_TOP;  // 60
-constexpr const char* WINDOW_TITLE = "purrlix";
 
 // ---- colours ----
-constexpr uint32_t MASK_COLOUR = 0xFFFF00FF;     // magenta: transparent and click-through
-constexpr uint16_t MASK_COLOUR_565 = 0xF81F;     // the same, as stored in an image
 constexpr uint32_t BLACK = 0xFF000000;
 
 // ---- actors and sheets ----
@@ -40,16 +39,11 @@ constexpr int CAT_ART_HEIGHT = 256;
 constexpr int FOOD_ART_SIZE = 64;       // px of the food artwork resource (square)
 constexpr int FOOD_EMPTY_STAGE = 4;     // eaten stage at which the bowl is no longer drawn
 
-// ---- resources (ids of the executable's resources) ----
-constexpr int CAT_ART_RESOURCE = 100;
-constexpr int MEOW_RESOURCE = 101;
-constexpr int FOOD_ART_RESOURCE = 102;
-constexpr int IMAGE_HEADER_BYTES = 32;
-constexpr int IMAGE_HEADER_TYPE = 7;
-
 // ---- motion (px, px per frame) ----
 constexpr int FOOT_OFFSET = 48;         // standing line = surface top - 48
 constexpr int PROBE_OFFSET = 32;        // column x + 32 decides which windows are underfoot
+constexpr int MIDDLE_OFFSET = 32;       // the cat's middle is (x + 32, y + 32): the cursor is measured from it,
+                                        // and the monitor under it is the cat's
 constexpr double GRAVITY = 2.0;         // added to vy per airborne frame while vy < MAX_FALL_SPEED
 constexpr double MAX_FALL_SPEED = 25.0; // limit of vy and vx in the free-fall step
 constexpr double AIR_DRAG = 0.989;      // vx factor per airborne frame
@@ -65,6 +59,11 @@ constexpr int DRAG_HOLD_Y = 16;         //               y = cursorY - 16
 constexpr int WALK_SPEED = 2;           // px per frame
 constexpr int RUN_SPEED = 4;            // px per frame
 constexpr int RUN_ENERGY = 600;         // energy above which the cat runs
+// A cat standing on a window moves with it between two surveys, unless the window
+// went down farther than this (it falls then) ...
+constexpr int RIDE_MAX_DROP = 24;       // px per survey
+// ... or up or sideways farther than this: it was moved away, not carried.
+constexpr int RIDE_MAX_SHIFT = 200;     // px per survey
 
 // ---- needs and behaviour (ticks, chances per test) ----
 constexpr int STATE_TICKS_MAX = 5000;   // stateTicks is held here
@@ -79,6 +78,35 @@ constexpr double MEOW_CHANCE = 0.01;
 constexpr double HUNGRY_MEOW_CHANCE = 0.02;
 constexpr double POUNCE_CHANCE = 0.05;
 constexpr double LET_GO_CHANCE = 0.1;   // per grounded tick while carrying the cursor
+
+// ---- play with the cursor (px from the cat's middle; squared distances in px^2; ticks) ----
+constexpr int PLAY_SETTLE_TICKS = 1;    // a standing cat bats only after this many ticks in its state
+constexpr int SWAT_UP_REACH2 = 1100;    // batting upwards: d^2 below this ...
+constexpr int SWAT_UP_SPREAD = 8;       // ... and |dx| at most this
+constexpr int SWAT_SIDE_REACH2 = 1000;  // batting sideways: d^2 below this ...
+constexpr int SWAT_SIDE_SPREAD = 32;    // ... and |dy| at most this
+constexpr int SWAT_NUDGE_SPREAD = 32;   // while batting, the cursor is nudged while |dx| (up) or |dy| (sideways) is at most this
+constexpr int SWAT_TICKS = 3;           // a swat lasts until stateTicks reaches this
+constexpr int STALK_SETTLE_TICKS = 4;   // stalking starts after this many ticks in the state ...
+constexpr int STALK_NEAR2 = 1000;       // ... with d^2 from this ...
+constexpr int STALK_FAR2 = 9000;        // ... up to below this
+constexpr int STALK_ABORT_TICKS = 20;   // a crouch is given up before this many ticks when the cursor leaves:
+constexpr int STALK_LEAVE_UP = 64;      // px above the cat's top, or
+constexpr int STALK_LEAVE_LEFT = 64;    // px left of its left edge, or
+constexpr int STALK_LEAVE_RIGHT = 128;  // px right of its left edge
+constexpr int POUNCE_SETTLE_TICKS = 5;  // the pounce is tried from this many ticks of crouching
+constexpr double POUNCE_MIN_RISE = -3.0;   // px per frame: the pounce's vy is at most this ...
+constexpr double POUNCE_MAX_RISE = -15.0;  // ... and at least this
+constexpr double POUNCE_MAX_VX = 10.0;     // px per frame either way
+constexpr int CATCH_INSET = 8;          // px: a cursor inside the cell less this on every side is caught
+constexpr int MEOW_IDLE_TICKS = 50;     // an idle cat far from the cursor meows by chance from here
+
+// ---- states' lengths (ticks) ----
+constexpr int WALK_ON_TICKS = 6;        // a walk goes on this long after the last step that set it
+constexpr int STAND_TICKS = 15;         // an idle cat stands until here, then sits
+constexpr int MEOW_TICKS = 6;           // a meow ends once stateTicks is past this
+constexpr int WAKE_TICKS = 16;          // the waking picture shows this long
+constexpr int EAT_DONE_TICKS = 50;      // a fed cat stops eating once stateTicks is past this
 
 // ---- survey ----
 constexpr int MAX_SURFACE_INDEX = 100;  // surfaces has indices 0..100
@@ -114,8 +142,7 @@ constexpr int FOOD_KINDS = 3;           // rows of the food sheet FEED chooses f
 // WEBSITE opens the build's web address (app/build_info.h) or, without one, the
 // page installed with the program as a file:// address; either goes to the
 // desktop as one argument, never to a shell.
-constexpr int PAGE_PATH_CAPACITY = 4096;                 // bytes: the longest Linux path
-constexpr int WEBSITE_ADDRESS_CAPACITY = 3 * 4096 + 16;  // bytes: each path byte percent-encoded, and the scheme
+// The capacities of the page's path and address are in platform/constants.h.
 
 // ---- settings panel ----
 constexpr double START_LIGHTNESS = 0.5;
@@ -140,5 +167,4 @@ constexpr uint32_t SOCKS_WHITE = 0xFFF5F5F5;
 constexpr uint32_t SOCKS_SHADE = 0xFFC0C0C0;
 
 // ---- save file ----
-constexpr const char* SAVE_FILE_NAME = "/tib.dat";
 constexpr int SAVE_FILE_BYTES = 24;

@@ -1,6 +1,7 @@
 // compose.cpp - the cat in its window, and the window on the desktop.
 #include "gfx/compose.h"
 #include "app/app.h"
+#include "pet/monitors.h"
 
 void clearWindow(App* app) {
     drawLine(screenImage(app->kit), 0, 0, app->windowWidth - 1, app->windowHeight - 1, MASK_COLOUR, DRAW_FILLED_BOX);
@@ -14,33 +15,43 @@ void drawCatCell(App* app) {
              cell.height - 1);
 }
 
-void composeFrame(App* app) {
-    Image* screen = screenImage(app->kit);
+void drawFoodBowl(App* app) {
     const Actor& cat = app->cat;
     const Actor& food = app->food;
-
-    // Only the last cell is erased: the rest of the window is transparent already.
-    drawLine(screen, app->windowOffsetX, app->windowOffsetY, app->windowOffsetX + cat.width - 1,
-             app->windowOffsetY + cat.height - 1, MASK_COLOUR, DRAW_FILLED_BOX);
-
-    // Centred on the bottom edge, unless the window would leave the work area:
-    // then the window stops and the cat moves on inside it.
-    app->windowOffsetX = (app->windowWidth >> 1) - (cat.width >> 1);
-    app->windowOffsetY = app->windowHeight - cat.height;
-    if ((int64_t)cat.x - app->windowOffsetX > (int64_t)app->workAreaWidth - app->windowWidth)
-        app->windowOffsetX = (int)((int64_t)cat.x - ((int64_t)app->workAreaWidth - app->windowWidth));
-    if ((int64_t)cat.x - app->windowOffsetX < 0) app->windowOffsetX = cat.x;
-
-    drawCatCell(app);
-
     // The bowl sits at the mouth on the side the cat faces. A loaded save can hold
     // any hunger and so give a stage outside 0..3; the source rectangle is then
     // off the sheet and the kit's source clipping draws nothing of it.
     if (food.stateTicks >= 0 && food.frame < FOOD_EMPTY_STAGE) {
         int facing = cat.facing == 1 ? 1 : 0;
-        putImage(screen, app->windowOffsetX + 6 + 28 * facing, app->windowOffsetY + 16, food.sheets[0],
+        putImage(screenImage(app->kit), app->windowOffsetX + 6 + 28 * facing, app->windowOffsetY + 16, food.sheets[0],
                  (food.frame % 4) * food.width, food.sequence * food.height, food.width - 1, food.height - 1);
     }
+}
 
-    moveWindow(app->kit, (int)((int64_t)cat.x - app->windowOffsetX), (int)((int64_t)cat.y - app->windowOffsetY));
+void composeFrame(App* app) {
+    Image* screen = screenImage(app->kit);
+    const Actor& cat = app->cat;
+
+    // Only the last cell is erased: the rest of the window is transparent already.
+    drawLine(screen, app->windowOffsetX, app->windowOffsetY, app->windowOffsetX + cat.width - 1,
+             app->windowOffsetY + cat.height - 1, MASK_COLOUR, DRAW_FILLED_BOX);
+
+    // Centred on the bottom edge, unless the window would leave the work areas
+    // of the monitors the cat is on: then the window stops and the cat moves on
+    // inside it.
+    const DesktopLayout desktop = layoutOf(app);
+    const MonitorSpan span = spanAt(&desktop, (int64_t)cat.x + (cat.width >> 1), (int64_t)cat.y + (cat.height >> 1));
+    app->windowOffsetX = (app->windowWidth >> 1) - (cat.width >> 1);
+    app->windowOffsetY = app->windowHeight - cat.height;
+    if ((int64_t)cat.x - app->windowOffsetX > span.right - app->windowWidth)
+        app->windowOffsetX = (int)((int64_t)cat.x - (span.right - app->windowWidth));
+    if ((int64_t)cat.x - app->windowOffsetX < span.left) app->windowOffsetX = (int)((int64_t)cat.x - span.left);
+
+    drawCatCell(app);
+    drawFoodBowl(app);
+
+    app->windowX = (int)((int64_t)cat.x - app->windowOffsetX);
+    app->windowY = (int)((int64_t)cat.y - app->windowOffsetY);
+    app->uiShiftX = app->uiShiftY = 0;
+    moveWindow(app->kit, app->windowX, app->windowY);
 }

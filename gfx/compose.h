@@ -9,3 +9,5 @@ void clearWindow(App* app);
 void composeFrame(App* app);
 // The cat's current picture at (windowOffsetX, windowOffsetY), transparent.
 void drawCatCell(App* app);
+// The bowl beside the cat's head while it is shown.
+void drawFoodBowl(App* app);

@@ -61,7 +61,7 @@ void initCat(Kit* kit, Actor* cat, int workAreaWidth, int workAreaHeight) {
     cat->y = 1;
     cat->prevX = cat->x;
     cat->prevY = cat->y;
-    cat->sequence = 1;
+    cat->sequence = SIT_SEQUENCE;
     cat->state = Idle;
 }
 

@@ -23,6 +23,23 @@ enum PetState : int32_t {
     Waking = 11,
 };
 
+// The cat's animation sequences, indices into Actor::sequences.
+constexpr int32_t STAND_SEQUENCE = 0;
+constexpr int32_t SIT_SEQUENCE = 1;
+constexpr int32_t WALK_SEQUENCE = 2;
+constexpr int32_t RUN_SEQUENCE = 3;
+constexpr int32_t HANG_SEQUENCE = 4;      // held by the cursor
+constexpr int32_t FALL_SEQUENCE = 5;
+constexpr int32_t LEAP_SEQUENCE = 6;      // rising
+constexpr int32_t SLEEP_SEQUENCE = 7;
+constexpr int32_t CROUCH_SEQUENCE = 8;    // stalking
+constexpr int32_t TURN_SEQUENCE = 9;
+constexpr int32_t MEOW_SEQUENCE = 10;
+constexpr int32_t EAT_SEQUENCE = 11;
+constexpr int32_t WAKE_SEQUENCE = 12;
+constexpr int32_t SWAT_UP_SEQUENCE = 13;
+constexpr int32_t SWAT_SIDE_SEQUENCE = 14;
+
 // A list of picture numbers (cells 0..31 of a sheet) played one per tick.
 struct AnimSequence {
     int32_t* frames;    // owned; count entries

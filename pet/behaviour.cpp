@@ -2,6 +2,7 @@
 #include "pet/behaviour.h"
 #include "app/app.h"
 #include "pet/cursor_play.h"
+#include "pet/monitors.h"
 #include "pet/motion.h"
 
 namespace {
@@ -21,7 +22,7 @@ void setState(Actor* cat, int32_t state, int32_t sequence) {
 // The sound is fire and forget: the state changes whether it plays or not.
 void meow(App* app) {
     playMeow(app->kit);
-    setState(&app->cat, Meowing, 10);
+    setState(&app->cat, Meowing, MEOW_SEQUENCE);
 }
 
 // Play tests, in order. Only the first whose tick and distance conditions hold
@@ -29,24 +30,24 @@ void meow(App* app) {
 void playTests(App* app, int64_t dx, int64_t dy, int64_t d2) {
     Actor* cat = &app->cat;
     const bool fed = cat->hunger < HUNGRY;
-    if (cat->stateTicks >= 1 && d2 < 1100 && magnitude(dx) <= 8) {
+    if (cat->stateTicks >= PLAY_SETTLE_TICKS && d2 < SWAT_UP_REACH2 && magnitude(dx) <= SWAT_UP_SPREAD) {
         if (fed && randomUnit(app->kit) < SWAT_CHANCE) {
-            setState(cat, SwatUp, 13);
+            setState(cat, SwatUp, SWAT_UP_SEQUENCE);
             cat->vx = 0;
         }
-    } else if (cat->stateTicks >= 1 && d2 < 1000 && magnitude(dy) <= 32) {
+    } else if (cat->stateTicks >= PLAY_SETTLE_TICKS && d2 < SWAT_SIDE_REACH2 && magnitude(dy) <= SWAT_SIDE_SPREAD) {
         if (fed && randomUnit(app->kit) < SWAT_CHANCE) {
-            setState(cat, SwatSide, 14);
+            setState(cat, SwatSide, SWAT_SIDE_SEQUENCE);
             cat->vx = 0;
         }
-    } else if (cat->stateTicks >= 4 && 1000 <= d2 && d2 < 9000) {
+    } else if (cat->stateTicks >= STALK_SETTLE_TICKS && STALK_NEAR2 <= d2 && d2 < STALK_FAR2) {
         if (fed && randomUnit(app->kit) < STALK_CHANCE) {
             // The crouch starts from whatever sequence and frame the cat shows.
             cat->state = Stalking;
             cat->stateTicks = 0;
             cat->vx = 0;
         }
-    } else if (cat->stateTicks >= 50) {
+    } else if (cat->stateTicks >= MEOW_IDLE_TICKS) {
         if (randomUnit(app->kit) < MEOW_CHANCE) meow(app);
     }
 }
@@ -58,18 +59,20 @@ void followCursor(App* app) {
         cat->facing = 0;
         cat->stateTicks = 0;
         cat->state = Turning;
-        cat->sequence = 9;
+        cat->sequence = TURN_SEQUENCE;
     }
     if (cursorX > middle && cat->facing == 0) {
         cat->facing = 1;
         cat->stateTicks = 0;
         cat->state = Turning;
-        cat->sequence = 9;
+        cat->sequence = TURN_SEQUENCE;
     }
-    // x > 0 and x < right edge stop only new walking: a walk under way runs on
-    // into the side clamps.
-    if (cursorX - 32 < x - cat->width && x > 0) walkStep(cat, -1);
-    if (cursorX - 32 > x + cat->width && x < (int64_t)app->workAreaWidth - cat->width) walkStep(cat, 1);
+    // The edges of the monitors it is on stop only new walking: a walk under
+    // way runs on into the side clamps.
+    const DesktopLayout desktop = layoutOf(app);
+    const MonitorSpan span = spanAt(&desktop, middle, (int64_t)cat->y + (cat->height >> 1));
+    if (cursorX - MIDDLE_OFFSET < x - cat->width && x > span.left) walkStep(cat, -1);
+    if (cursorX - MIDDLE_OFFSET > x + cat->width && x < span.right - cat->width) walkStep(cat, 1);
     checkGroundAhead(app);
 }
 
@@ -77,25 +80,25 @@ void followCursor(App* app) {
 // the last write of the frame wins.
 void idleGrounded(App* app) {
     Actor* cat = &app->cat;
-    if (cat->sequence == 2 || cat->sequence == 3) {
+    if (cat->sequence == WALK_SEQUENCE || cat->sequence == RUN_SEQUENCE) {
         // vx keeps its value, so a walk goes on for 6 ticks after the last frame
         // that set it.
-        if (cat->stateTicks >= 6) {
-            cat->sequence = 0;
+        if (cat->stateTicks >= WALK_ON_TICKS) {
+            cat->sequence = STAND_SEQUENCE;
             cat->vx = 0;
         }
     } else {
-        if (cat->stateTicks <= 14) cat->sequence = 0;
-        if (cat->stateTicks == 15) cat->sequence = 1;
+        if (cat->stateTicks < STAND_TICKS) cat->sequence = STAND_SEQUENCE;
+        if (cat->stateTicks == STAND_TICKS) cat->sequence = SIT_SEQUENCE;
         cat->vx = 0;
     }
 
     cat->y = cat->groundY;
-    const int64_t dx = (int64_t)app->cursorX - cat->x - 32;
-    const int64_t dy = (int64_t)app->cursorY - cat->y - 32;
+    const int64_t dx = (int64_t)app->cursorX - cat->x - MIDDLE_OFFSET;
+    const int64_t dy = (int64_t)app->cursorY - cat->y - MIDDLE_OFFSET;
     const int64_t d2 = dx * dx + dy * dy;
 
-    if (cat->sequence != 2 && cat->sequence != 3) playTests(app, dx, dy, d2);
+    if (cat->sequence != WALK_SEQUENCE && cat->sequence != RUN_SEQUENCE) playTests(app, dx, dy, d2);
 
     if (cat->vy > 0) {
         cat->vy = 0;
@@ -103,9 +106,12 @@ void idleGrounded(App* app) {
     }
 
     if (app->carryingCursor == 1) carryingWalk(app);
-    // A cursor at or beyond the right of the work area (another monitor) is not
-    // followed; a walk under way runs out by itself.
-    else if (app->cursorX < app->workAreaWidth) followCursor(app);
+    // A cursor at or beyond the right of every work area is not followed; a
+    // walk under way runs out by itself.
+    else {
+        const DesktopLayout desktop = layoutOf(app);
+        if (app->cursorX < desktopRight(&desktop)) followCursor(app);
+    }
 
     if (cat->hunger > HUNGRY && randomUnit(app->kit) < HUNGRY_MEOW_CHANCE) {
         meow(app);
@@ -130,9 +136,9 @@ void eating(App* app) {
     }
     cat->vx = 0;
     if (cat->hunger < 0) cat->hunger = 0;
-    cat->sequence = 11;
+    cat->sequence = EAT_SEQUENCE;
     food->frame = foodStage(cat->hunger);
-    if (cat->hunger == 0 && cat->stateTicks > 50) {
+    if (cat->hunger == 0 && cat->stateTicks > EAT_DONE_TICKS) {
         cat->state = Idle;
         cat->stateTicks = 0;
         food->stateTicks = -1;
@@ -175,7 +181,7 @@ void stateAction(App* app) {
         break;
     case Sleeping:
         if (grounded) {
-            cat->sequence = 7;
+            cat->sequence = SLEEP_SEQUENCE;
             cat->vx = 0;
         } else {
             cat->state = Idle;
@@ -185,10 +191,10 @@ void stateAction(App* app) {
         if (!grounded) {
             cat->state = Idle;
             cat->stateTicks = 0;
-        } else if (cat->stateTicks < 16) {
-            cat->sequence = 12;
+        } else if (cat->stateTicks < WAKE_TICKS) {
+            cat->sequence = WAKE_SEQUENCE;
         } else {
-            cat->sequence = 0;
+            cat->sequence = STAND_SEQUENCE;
             cat->stateTicks = 0;
             cat->state = Idle;
         }
@@ -198,8 +204,8 @@ void stateAction(App* app) {
             cat->state = Idle;
             cat->stateTicks = 0;
         } else {
-            cat->sequence = 10;
-            if (cat->stateTicks > 6) {
+            cat->sequence = MEOW_SEQUENCE;
+            if (cat->stateTicks > MEOW_TICKS) {
                 cat->state = Idle;
                 cat->stateTicks = 0;
             }
@@ -208,14 +214,14 @@ void stateAction(App* app) {
     case Turning:
         // Lasts until the next tick; stateTicks is not reset.
         if (cat->stateTicks == 0) {
-            cat->sequence = 9;
+            cat->sequence = TURN_SEQUENCE;
         } else if (cat->stateTicks > 0) {
-            cat->sequence = 0;
+            cat->sequence = STAND_SEQUENCE;
             cat->state = Idle;
         }
         break;
     case Dragged:
-        cat->sequence = 4;
+        cat->sequence = HANG_SEQUENCE;
         cat->x = clampToInt32((int64_t)app->cursorX - DRAG_HOLD_X);
         cat->y = clampToInt32((int64_t)app->cursorY - DRAG_HOLD_Y);
         cat->facing = 0;

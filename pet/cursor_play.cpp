@@ -2,6 +2,7 @@
 #include "pet/cursor_play.h"
 #include <cmath>
 #include "app/app.h"
+#include "pet/monitors.h"
 #include "pet/motion.h"
 
 namespace {
@@ -14,8 +15,8 @@ struct Offset {
 
 Offset cursorOffset(const App* app) {
     Offset o;
-    o.dx = (int64_t)app->cursorX - app->cat.x - 32;
-    o.dy = (int64_t)app->cursorY - app->cat.y - 32;
+    o.dx = (int64_t)app->cursorX - app->cat.x - MIDDLE_OFFSET;
+    o.dy = (int64_t)app->cursorY - app->cat.y - MIDDLE_OFFSET;
     o.d2 = o.dx * o.dx + o.dy * o.dy;
     return o;
 }
@@ -53,7 +54,7 @@ void swat(App* app, int sequence, int64_t reachD2, int64_t maxDy, int sideways) 
         }
         setCursorPos(app->kit, clampToInt32(x), clampToInt32(y));
     }
-    if (cat->stateTicks >= 3) backToIdle(cat);
+    if (cat->stateTicks >= SWAT_TICKS) backToIdle(cat);
 }
 
 }  // namespace
@@ -72,47 +73,51 @@ void holdCursorAtMouth(App* app) {
     if (app->buttons > 0 && (app->buttons & 3)) app->carryingCursor = -1;
 }
 
-void swatUpAction(App* app) { swat(app, 13, 1100, 32, 0); }
+void swatUpAction(App* app) { swat(app, SWAT_UP_SEQUENCE, SWAT_UP_REACH2, SWAT_NUDGE_SPREAD, 0); }
 
-void swatSideAction(App* app) { swat(app, 14, 1000, 32, 1); }
+void swatSideAction(App* app) { swat(app, SWAT_SIDE_SEQUENCE, SWAT_SIDE_REACH2, SWAT_NUDGE_SPREAD, 1); }
 
 void stalkingAction(App* app) {
     Actor* cat = &app->cat;
     cat->vx = 0;
-    cat->sequence = 8;
+    cat->sequence = CROUCH_SEQUENCE;
     const int64_t x = cat->x, y = cat->y;
-    cat->facing = app->cursorX > x + 32 ? 1 : 0;
-    if (cat->stateTicks < 20 && (app->cursorY < y - 64 || app->cursorX < x - 64 || app->cursorX > x + 128))
+    cat->facing = app->cursorX > x + MIDDLE_OFFSET ? 1 : 0;
+    if (cat->stateTicks < STALK_ABORT_TICKS &&
+        (app->cursorY < y - STALK_LEAVE_UP || app->cursorX < x - STALK_LEAVE_LEFT || app->cursorX > x + STALK_LEAVE_RIGHT))
         cat->state = Idle;
     // The pounce is tried even after an abort in the same frame, and wins.
-    if (cat->stateTicks >= 5 && randomUnit(app->kit) < POUNCE_CHANCE) {
+    if (cat->stateTicks >= POUNCE_SETTLE_TICKS && randomUnit(app->kit) < POUNCE_CHANCE) {
         cat->state = Airborne;
-        cat->vy = (double)app->cursorY - (double)y - 32;
-        if (cat->vy > -3) cat->vy = -3;
-        cat->vx = (double)app->cursorX - (double)x - 32;
-        if (cat->vy < -15) cat->vy = -15;
-        if (cat->vx > 10) cat->vx = 10;
-        if (cat->vx < -10) cat->vx = -10;
+        cat->vy = (double)app->cursorY - (double)y - MIDDLE_OFFSET;
+        if (cat->vy > POUNCE_MIN_RISE) cat->vy = POUNCE_MIN_RISE;
+        cat->vx = (double)app->cursorX - (double)x - MIDDLE_OFFSET;
+        if (cat->vy < POUNCE_MAX_RISE) cat->vy = POUNCE_MAX_RISE;
+        if (cat->vx > POUNCE_MAX_VX) cat->vx = POUNCE_MAX_VX;
+        if (cat->vx < -POUNCE_MAX_VX) cat->vx = -POUNCE_MAX_VX;
     }
 }
 
 void catchTest(App* app) {
     const Actor* cat = &app->cat;
     const int64_t x = cat->x, y = cat->y;
-    if (x + 8 <= app->cursorX && app->cursorX <= x + cat->width - 8 && y + 8 <= app->cursorY &&
-        app->cursorY <= y + cat->height - 8)
+    if (x + CATCH_INSET <= app->cursorX && app->cursorX <= x + cat->width - CATCH_INSET && y + CATCH_INSET <= app->cursorY &&
+        app->cursorY <= y + cat->height - CATCH_INSET)
         app->carryingCursor = 1;
 }
 
 void carryingWalk(App* app) {
     Actor* cat = &app->cat;
-    // Decided on the facing the cat comes in with; at an edge it only turns this
-    // frame and sets off the other way in the next.
+    // Decided on the facing the cat comes in with; at an edge of the monitors it
+    // is on it only turns this frame and sets off the other way in the next.
+    const DesktopLayout desktop = layoutOf(app);
+    const MonitorSpan span =
+        spanAt(&desktop, (int64_t)cat->x + (cat->width >> 1), (int64_t)cat->y + (cat->height >> 1));
     if (cat->facing == 0) {
-        if (cat->x > 0) walkStep(cat, -1);
+        if (cat->x > span.left) walkStep(cat, -1);
         else cat->facing = 1;
     } else {
-        if ((int64_t)cat->x < (int64_t)app->workAreaWidth - cat->width) walkStep(cat, 1);
+        if ((int64_t)cat->x < span.right - cat->width) walkStep(cat, 1);
         else cat->facing = 0;
     }
     cat->stateTicks = 0;

@@ -2,6 +2,7 @@
 #include "pet/motion.h"
 #include <cmath>
 #include "pet/cursor_play.h"
+#include "pet/monitors.h"
 
 int32_t clampToInt32(int64_t v) {
     if (v < INT32_MIN) return INT32_MIN;
@@ -18,23 +19,47 @@ int32_t roundToInt(double v) {
     return (int32_t)r;
 }
 
-int32_t groundUnder(const SurfaceRect* surfaces, int surfaceCount, int workAreaHeight, int32_t px, int32_t py) {
+namespace {
+
+// Back to front, so that a window in front which covers the cat throws away
+// what the windows behind it offered. *index: the surface whose top is the
+// line, or -1 for the floor.
+int64_t groundLine(const SurfaceRect* surfaces, int surfaceCount, int64_t floorLine, int32_t px, int32_t py, int* index) {
     // Wide arithmetic: a desktop may report any rectangle, and x + 32 or top - 48
     // must not wrap.
-    const int64_t floorLine = (int64_t)workAreaHeight - FOOT_OFFSET;
     const int64_t probe = (int64_t)px + PROBE_OFFSET;
     int64_t result = floorLine;
-    // Back to front, so that a window in front which covers the cat throws away
-    // what the windows behind it offered.
+    int found = -1;
     for (int i = surfaceCount - 1; i >= 0; i--) {
         const SurfaceRect& s = surfaces[i];
         if (s.left <= probe && probe <= s.right) {
             int64_t e = (int64_t)s.top - FOOT_OFFSET;
-            if (py > e) result = floorLine;
-            else if (e < result) result = e;
+            if (py > e) {
+                result = floorLine;
+                found = -1;
+            } else if (e < result) {
+                result = e;
+                found = i;
+            }
         }
     }
-    return clampToInt32(result);
+    *index = found;
+    return result;
+}
+
+}  // namespace
+
+int32_t groundUnder(const SurfaceRect* surfaces, int surfaceCount, int workAreaHeight, int32_t px, int32_t py) {
+    int index = -1;
+    return clampToInt32(groundLine(surfaces, surfaceCount, (int64_t)workAreaHeight - FOOT_OFFSET, px, py, &index));
+}
+
+int32_t groundAt(const App* app, int32_t px, int32_t py, int* surfaceIndex) {
+    const DesktopLayout desktop = layoutOf(app);
+    int index = -1;
+    int64_t line = groundLine(app->surfaces, app->surfaceCount, floorLineAt(&desktop, px, py), px, py, &index);
+    if (surfaceIndex) *surfaceIndex = index;
+    return clampToInt32(line);
 }
 
 int groundedTest(const Actor* cat) {
@@ -52,7 +77,7 @@ void freeFallStep(Actor* cat) {
     if (cat->vx > MAX_FALL_SPEED) cat->vx = MAX_FALL_SPEED;
     if (cat->vx < -MAX_FALL_SPEED) cat->vx = -MAX_FALL_SPEED;
     cat->facing = cat->vx > 0 ? 1 : 0;
-    cat->sequence = cat->vy < 0 ? 6 : 5;
+    cat->sequence = cat->vy < 0 ? LEAP_SEQUENCE : FALL_SEQUENCE;
 }
 
 void flightStep(App* app) {
@@ -60,7 +85,7 @@ void flightStep(App* app) {
     catchTest(app);
     cat->vx *= AIR_DRAG;
     if (cat->vy < MAX_FALL_SPEED) cat->vy += GRAVITY;
-    cat->sequence = cat->vy < 0 ? 6 : 5;
+    cat->sequence = cat->vy < 0 ? LEAP_SEQUENCE : FALL_SEQUENCE;
 }
 
 void landAirborne(Actor* cat) {
@@ -72,7 +97,7 @@ void landAirborne(Actor* cat) {
 
 void walkStep(Actor* cat, int direction) {
     bool run = cat->energy > RUN_ENERGY;
-    cat->sequence = run ? 3 : 2;
+    cat->sequence = run ? RUN_SEQUENCE : WALK_SEQUENCE;
     cat->vx = direction * (run ? RUN_SPEED : WALK_SPEED);
     cat->facing = direction > 0 ? 1 : 0;
     cat->stateTicks = 0;
@@ -88,7 +113,7 @@ void checkGroundAhead(App* app) {
     Actor* cat = &app->cat;
     int32_t px = roundToInt(cat->x + cat->vx);
     int32_t py = roundToInt(cat->y + cat->vy);
-    int32_t g = groundUnder(app->surfaces, app->surfaceCount, app->workAreaHeight, px, py);
+    int32_t g = groundAt(app, px, py, nullptr);
     if (g == cat->groundY) return;
     double u = randomUnit(app->kit);
     if (app->carryingCursor != 1) {
@@ -105,16 +130,19 @@ void checkGroundAhead(App* app) {
 void clampAndSnap(App* app) {
     Actor* cat = &app->cat;
     const int32_t half = cat->width >> 1;
-    if (cat->x < -(int64_t)half) {
-        cat->x = clampToInt32(1 - (int64_t)half);
+    // Held at the outer edges of the monitors it is on, as at a single screen's.
+    const DesktopLayout desktop = layoutOf(app);
+    const MonitorSpan span = spanAt(&desktop, (int64_t)cat->x + half, (int64_t)cat->y + (cat->height >> 1));
+    if (cat->x < span.left - half) {
+        cat->x = clampToInt32(span.left + 1 - half);
         cat->vx *= EDGE_BOUNCE;
     }
-    if (cat->y < 0) {
-        cat->y = 1;
+    if (cat->y < span.top) {
+        cat->y = clampToInt32(span.top + 1);
         cat->vy = TOP_RESET_VY;
     }
-    if (cat->x > (int64_t)app->workAreaWidth - half) {
-        cat->x = clampToInt32((int64_t)app->workAreaWidth - half - 1);
+    if (cat->x > span.right - half) {
+        cat->x = clampToInt32(span.right - half - 1);
         cat->vx *= EDGE_BOUNCE;
     }
     if (cat->state != Dragged && app->grounded == 1) cat->y = cat->groundY;

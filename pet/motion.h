@@ -2,7 +2,7 @@
 // stands on it this frame, falling, flying, the look-ahead at ledges, the screen
 // clamps, moving by the velocity and the throw at the end of a drag.
 //
-// Positions are desktop pixels with the work area taken to begin at (0, 0);
+// Positions are program pixels: the primary monitor's work area begins at (0, 0);
 // velocities are pixels per simulation frame, positive down and right. Every
 // procedure works on the App it is given and allocates nothing.
 #pragma once
@@ -21,6 +21,11 @@ int32_t clampToInt32(int64_t v);
 // cat, else the floor (workAreaHeight - 48). surfaces[0] is the front-most entry;
 // only the first surfaceCount entries are read. Pure.
 int32_t groundUnder(const SurfaceRect* surfaces, int surfaceCount, int workAreaHeight, int32_t px, int32_t py);
+
+// The standing line of the running program: as groundUnder over its surveyed
+// windows, with the floor of the monitor under the cat's middle (monitors.h).
+// *surfaceIndex, when given: the surface whose top it is, -1 for the floor.
+int32_t groundAt(const App* app, int32_t px, int32_t py, int* surfaceIndex);
 
 // 1 when the cat stands on groundY this frame: falling (vy > 0) it counts as
 // standing once y + vy + 1 (rounded) reaches the line, otherwise only exactly on it.
@@ -43,7 +48,7 @@ void checkGroundAhead(App* app);
 void walkStep(Actor* cat, int direction);
 // The jump off a ledge: away in the facing direction and up.
 void jumpAtLedge(Actor* cat);
-// Side and top clamps, then the snap to groundY for a standing cat not held.
+// Side and top clamps at the edges of the monitors the cat is on, then the snap to groundY for a standing cat not held.
 void clampAndSnap(App* app);
 // prevX/prevY, then the position moves by the velocity, rounded halves to even.
 void integrate(Actor* cat);

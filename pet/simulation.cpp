@@ -5,11 +5,14 @@
 #include "pet/behaviour.h"
 #include "pet/cursor_play.h"
 #include "pet/motion.h"
+#include "pet/ride.h"
 #include "pet/survey.h"
 
 static void tick(App* app) {
     tickNeeds(app);
+    const RideMark ride = markRide(app);
     surveyWindows(app);
+    rideWindow(app, ride);
     letGoByChance(app);
     app->tickCount++;
 }
@@ -22,7 +25,7 @@ void simulationFrame(App* app) {
     app->mouseX = app->cursorX;
     app->mouseY = app->cursorY;
     // 2.
-    cat->groundY = groundUnder(app->surfaces, app->surfaceCount, app->workAreaHeight, cat->x, cat->y);
+    cat->groundY = groundAt(app, cat->x, cat->y, nullptr);
     // 3. Before the grab test, so a click on a carrying cat both drops the
     // cursor and starts the drag.
     holdCursorAtMouth(app);

@@ -2,6 +2,7 @@
 #include "pet/survey.h"
 #include <cstring>
 #include "app/app.h"
+#include "pet/monitors.h"
 
 namespace {
 
@@ -13,6 +14,10 @@ const char COPY_MARK[] = "purrl";
 void surveyWindows(App* app) {
     Kit* kit = app->kit;
     int count = 0;
+    const DesktopLayout desktop = layoutOf(app);
+    // Monitors on which a maximised window hides the rest.
+    const unsigned everyMonitor = (1u << desktop.monitorCount) - 1u;
+    unsigned hidden = 0;
     WindowHandle window = app->ownWindow;
     while (window != 0) {
         uint32_t processId = windowProcessId(kit, window);
@@ -26,13 +31,22 @@ void surveyWindows(App* app) {
         int visible = isWindowVisible(kit, window);
 
         if (processId != app->ownProcessId && visible != 0 && std::strcmp(title, OWN_TITLE) != 0) {
-            // A maximised window hides everything behind it.
-            if (isWindowMaximised(kit, window)) break;
+            const int maximised = isWindowMaximised(kit, window);
             ScreenRect rect{};
-            windowRect(kit, window, &rect);
-            app->surfaces[count] = SurfaceRect{rect.left, rect.right, rect.top};
-            count++;
-            if (count > MAX_SURFACE_INDEX) break;
+            // A window is on the monitor that holds its centre.
+            if (desktop.monitorCount > 1 || !maximised) windowRect(kit, window, &rect);
+            const unsigned monitor =
+                1u << monitorNear(&desktop, ((int64_t)rect.left + rect.right) / 2, ((int64_t)rect.top + rect.bottom) / 2);
+            if (maximised) {
+                // A maximised window hides everything behind it on its own monitor.
+                hidden |= monitor;
+                if (hidden == everyMonitor) break;
+            } else if (!(hidden & monitor)) {
+                app->surfaces[count] = SurfaceRect{rect.left, rect.right, rect.top};
+                app->surfaceWindows[count] = window;
+                count++;
+                if (count > MAX_SURFACE_INDEX) break;
+            }
         }
         window = nextWindowBelow(kit, window);
     }

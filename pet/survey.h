@@ -6,7 +6,9 @@ struct App;
 // app->surfaces from index 0 with the left, right and top edge of every visible
 // window of another process that is not another copy of this program (a title
 // whose first six characters begin with 'p' and hold "purrl"), front-most first.
-// Stops at the first maximised such window (not recorded), after the 101st record,
-// or at the bottom of the order; sets app->surfaceCount. Entries past the count
+// A maximised such window (not recorded) hides the windows behind it on its own
+// monitor, the one holding its centre; the walk stops once every monitor is so
+// hidden, after the 101st record, or at the bottom of the order; sets
+// app->surfaceCount and the window of each record in app->surfaceWindows. Entries past the count
 // keep stale values. Up to six desktop calls per window, no allocation.
 void surveyWindows(App* app);

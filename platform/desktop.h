@@ -2,9 +2,9 @@
 // window. One backend, chosen at link time, as for kit.h; each call rides the
 // kit's own connection to the desktop.
 //
-// Coordinates are screen pixels. No result is checked for failure by the
-// program, so each call must answer something sensible when the desktop cannot:
-// zero rectangles, process 0, "not visible", no next window.
+// Coordinates are program pixels (see queryDesktop). No result is checked for
+// failure by the program, so each call must answer something sensible when the
+// desktop cannot: zero rectangles, process 0, "not visible", no next window.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -17,9 +17,38 @@ struct ScreenRect {
     int bottom;  // one past the last row
 };
 
-// The desktop's work area (the screen less task bars). Read once at start-up,
-// before the window opens, so kit is null then and the backend asks on its own.
+// The desktop's work area (the screen less task bars) in the desktop's own
+// pixels. The program asks queryDesktop; a backend may build its answer on this.
 void queryWorkArea(Kit* kit, ScreenRect* out);
+
+// ---- monitors, panels and scale ----
+constexpr int MONITOR_CAPACITY = 8;  // monitors reported at most; more are left out
+
+struct Monitor {
+    ScreenRect area;      // the whole monitor
+    ScreenRect workArea;  // the monitor less the panels and docks on it
+};
+
+struct DesktopLayout {
+    int monitorCount;  // 1..MONITOR_CAPACITY; a backend that knows no monitors reports one
+    Monitor monitors[MONITOR_CAPACITY];  // monitors[0] is the primary
+    int scale;         // desktop pixels per program pixel, 1..4
+};
+
+// Every desktop coordinate the services report or take (work areas, window
+// rectangles, the cursor, window moves, cursor moves) is in program pixels:
+// desktop pixels less the top-left corner of the primary monitor's work area,
+// divided by the scale and rounded down; coordinates given to the desktop are
+// multiplied back (platform/desktop_map.h does both). So the primary monitor's
+// work area always begins at (0, 0), and the program keeps its 200 x 200 window
+// and its pixel rules at any scale. Called at start-up with kit null (before
+// the window opens: the backend asks on its own), and by the main loop whenever
+// desktopChanged says so; the mapping of every later call follows the latest answer.
+void queryDesktop(Kit* kit, DesktopLayout* out);
+// Once a frame: non-zero when the work areas, the monitors or the scale have
+// changed since the last queryDesktop. Cheap: it reads what the desktop's own
+// change notices left, and asks the desktop nothing.
+int desktopChanged(Kit* kit);
 
 // ---- the window stacking order (read every tick by the survey) ----
 // Process that owns the window; 0 when unknown.

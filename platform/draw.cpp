@@ -2,7 +2,7 @@
 // Shared by every backend; drawing into the frame buffer locks the kit for the
 // one call and tells it which rows changed.
 #include <cstdlib>
-#include "app/config.h"
+#include "platform/constants.h"
 #include "platform/kit.h"
 
 static bool writable(const Image* target) { return target && !target->readOnly && target->width > 0; }

@@ -2,7 +2,7 @@
 // single pixels. Shared by every backend.
 #include <cstdlib>
 #include <cstring>
-#include "app/config.h"
+#include "platform/constants.h"
 #include "platform/kit.h"
 
 static_assert(sizeof(uint16_t) == 2, "RGB565 pixels are two bytes");

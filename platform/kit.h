@@ -102,7 +102,7 @@ constexpr int FONT_SIZE = 8;
 
 // ---- the window half (one backend) ----
 
-// Opens the window (width x height, bpp 16, flags of config.h) and starts the
+// Opens the window (width x height, bpp 16, flags of app/config.h) and starts the
 // kit's own thread where the backend has one. Never null: a backend that cannot
 // reach its display ends the process.
 Kit* openWindow(int width, int height, int bpp, int flags);

@@ -81,6 +81,11 @@ void performItem(App* app, int item) {
 
 }  // namespace
 
+WindowBox menuBox(const App* app) {
+    MenuGeometry g = menuGeometry(app);
+    return WindowBox{g.left - 1, g.top - 1, g.left + g.width + 1, g.top + g.height + 1};
+}
+
 int contextMenuFrame(App* app) {
     Image* screen = screenImage(app->kit);
     int hoveredItem = -1;

@@ -48,6 +48,8 @@ int colourSection(App* app, Image* screen, int top, int leftPress, uint32_t* col
 
 }  // namespace
 
+WindowBox settingsPanelBox() { return WindowBox{0, 0, SETTINGS_PANEL_RIGHT, SETTINGS_PANEL_BOTTOM}; }
+
 void settingsPanelFrame(App* app) {
     Image* screen = screenImage(app->kit);
     int appearanceChanged = 0;

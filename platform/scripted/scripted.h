@@ -6,12 +6,19 @@
 // whatever the test puts into the Kit record; everything the program asks of the
 // desktop (window moves, cursor moves, titles, web addresses, sounds) is recorded.
 //
+// The scripted desktop is described in desktop pixels, as a real one would be:
+// monitors, work areas, window rectangles, the cursor and the scale. The
+// services map through platform/desktop_map.h as every backend does, so the
+// program sees program pixels while the records (windowX, windowY, the moves,
+// cursorX, cursorY) stay in desktop pixels for the tests to read.
+//
 // There is one scripted Kit per process: scriptedKit() gives it, scriptedReset()
 // empties it before a run, and openWindow() hands the same record to the program.
 #pragma once
 #include <cstdint>
 #include <vector>
 #include "platform/desktop.h"
+#include "platform/desktop_map.h"
 #include "platform/kit.h"
 #include "platform/random.h"
 
@@ -34,11 +41,15 @@ constexpr size_t RECORD_LIMIT = 100000;
 
 struct Kit {
     // --- set by the test ---
-    ScreenRect workArea;             // default 0, 0, 1280, 800
+    ScreenRect workArea;             // default 0, 0, 1280, 800: the one monitor when monitorCount is 0
+    int monitorCount;                // 0: one monitor, area and work area both workArea
+    Monitor monitors[MONITOR_CAPACITY];  // [0] primary; desktop px
+    int scale;                       // desktop px per program px; 0 counts as 1
+    int desktopChangePending;        // non-zero: desktopChanged reports a change
     double clock;                    // s
     int mouseX, mouseY, mouseWheel, mouseButtons;  // window-relative; -1 = unreadable
     uint8_t keys[256];               // non-zero: held
-    int cursorX, cursorY;            // desktop cursor
+    int cursorX, cursorY;            // desktop cursor, desktop px
     std::vector<ScriptedWindow> windows;  // stacking order, front-most first; own window included
     std::vector<double> randomQueue; // served first, in order
     size_t randomNext;               // index of the next queued draw
@@ -56,11 +67,13 @@ struct Kit {
     void* onFrameUser;
 
     // --- recorded ---
+    DesktopMap map;                  // from the latest queryDesktop
+    int desktopQueries;              // queryDesktop calls
     Image* screen;
     int windowOpen;
     int windowWidth, windowHeight, windowBpp, windowFlags;
-    int windowX, windowY;
-    std::vector<ScriptedMove> windowMoves;
+    int windowX, windowY;            // desktop px
+    std::vector<ScriptedMove> windowMoves;  // desktop px, as cursorMoves
     size_t windowMoveCount;
     std::vector<ScriptedMove> cursorMoves;
     size_t cursorMoveCount;
@@ -76,7 +89,7 @@ struct Kit {
 };
 
 Kit* scriptedKit();
-// Empties the record: default work area, clock 0, mouse unreadable, cursor at
+// Empties the record: default work area (one monitor, scale 1), clock 0, mouse unreadable, cursor at
 // (0, 0), no windows but the program's own (handle 1, process 4242), no draws
 // queued, random seed 1.
 void scriptedReset();

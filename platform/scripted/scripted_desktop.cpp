@@ -3,11 +3,30 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include "app/config.h"
+#include "platform/constants.h"
 #include "platform/embedded_assets.h"
 #include "platform/scripted/scripted.h"
 
 void queryWorkArea(Kit* kit, ScreenRect* out) { *out = (kit ? kit : scriptedKit())->workArea; }
+
+void queryDesktop(Kit* kit, DesktopLayout* out) {
+    Kit* k = kit ? kit : scriptedKit();
+    DesktopLayout desktop{};
+    if (k->monitorCount > 0) {
+        desktop.monitorCount = k->monitorCount;
+        for (int i = 0; i < k->monitorCount && i < MONITOR_CAPACITY; i++) desktop.monitors[i] = k->monitors[i];
+    } else {
+        desktop.monitorCount = 1;
+        desktop.monitors[0] = Monitor{k->workArea, k->workArea};
+    }
+    desktop.scale = k->scale;
+    k->map = desktopMapOf(&desktop);
+    toProgramLayout(&k->map, &desktop, out);
+    k->desktopChangePending = 0;
+    k->desktopQueries++;
+}
+
+int desktopChanged(Kit* kit) { return kit->desktopChangePending; }
 
 uint32_t windowProcessId(Kit* kit, WindowHandle window) {
     ScriptedWindow* w = scriptedFindWindow(window);
@@ -42,9 +61,8 @@ int isWindowMaximised(Kit* kit, WindowHandle window) {
 }
 
 void windowRect(Kit* kit, WindowHandle window, ScreenRect* out) {
-    (void)kit;
     ScriptedWindow* w = scriptedFindWindow(window);
-    if (w) *out = w->rect;
+    if (w) *out = toProgramRect(&kit->map, w->rect);
 }
 
 WindowHandle nextWindowBelow(Kit* kit, WindowHandle window) {
@@ -56,9 +74,11 @@ WindowHandle nextWindowBelow(Kit* kit, WindowHandle window) {
 void getCursorPos(Kit* kit, int* x, int* y) {
     *x = kit->cursorX;
     *y = kit->cursorY;
+    toProgramPoint(&kit->map, x, y);
 }
 
 void setCursorPos(Kit* kit, int x, int y) {
+    toDesktopPoint(&kit->map, &x, &y);
     kit->cursorX = x;
     kit->cursorY = y;
     if (kit->cursorMoves.size() < RECORD_LIMIT) kit->cursorMoves.push_back({kit->clock, x, y});

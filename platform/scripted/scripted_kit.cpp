@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include "app/config.h"
+#include "platform/constants.h"
 #include "platform/scripted/scripted.h"
 
 static Kit theKit;
@@ -27,6 +27,12 @@ void scriptedReset() {
     k->soundTimes.clear();
     // Plain fields back to zero, one by one, since the record also holds vectors.
     k->workArea = ScreenRect{0, 0, 1280, 800};
+    k->monitorCount = 0;
+    for (Monitor& m : k->monitors) m = Monitor{};
+    k->scale = 0;
+    k->desktopChangePending = 0;
+    k->map = DesktopMap{0, 0, 1};
+    k->desktopQueries = 0;
     k->clock = 0.0;
     k->mouseX = k->mouseY = k->mouseWheel = k->mouseButtons = -1;
     std::memset(k->keys, 0, sizeof k->keys);
@@ -121,6 +127,7 @@ void unlockScreen(Kit* kit, int, int) {
 }
 
 void moveWindow(Kit* kit, int x, int y) {
+    toDesktopPoint(&kit->map, &x, &y);
     if (x != KEEP_COORDINATE) kit->windowX = x;
     if (y != KEEP_COORDINATE) kit->windowY = y;
     if (kit->windowMoves.size() < RECORD_LIMIT) kit->windowMoves.push_back({kit->clock, kit->windowX, kit->windowY});

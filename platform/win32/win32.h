@@ -1,6 +1,7 @@
 // win32.h - what the Windows desktop services ask of the kit's own record.
 #pragma once
 #include <windows.h>
+#include "platform/desktop_map.h"
 #include "platform/kit.h"
 
 // The cursor as getMouse read it this frame (read afresh when it has not, or
@@ -24,3 +25,24 @@ struct WindowList {
 };
 // The kit's list, kept for the desktop services.
 WindowList* kitWindowList(Kit* kit);
+
+// ---- the desktop's layout ----
+// What the kit keeps of the desktop for every service that reports or takes a
+// coordinate: the map of the latest layout, and whether the desktop has said
+// since that its layout changed (a display, work-area or dots-per-inch notice).
+struct KitDesktop {
+    DesktopMap map;
+    int changed;
+};
+KitDesktop* kitDesktop(Kit* kit);
+// The desktop's layout in desktop pixels, with the scale in force (PURRLIX_SCALE
+// when it holds a scale, else the primary monitor's). Asks the system each time.
+void readDesktopLayout(DesktopLayout* out);
+// Shows the window at a new scale: its size, and the frame buffer drawn again.
+void kitSetScale(Kit* kit, int scale);
+
+// A procedure of a system library, loading the library on first use; null when
+// either is missing. The library stays loaded until exit. The caller casts it
+// to the procedure's own type (void (*)() is the type that casts to any).
+using AnyProc = void (*)();
+AnyProc systemProc(const char* library, const char* name);

@@ -7,7 +7,7 @@
 // that may never come.
 #include <windows.h>
 #include <cstring>
-#include "app/config.h"
+#include "platform/constants.h"
 #include "platform/desktop.h"
 #include "platform/win32/win32.h"
 
@@ -19,11 +19,7 @@ using ShellExecuteProc = HINSTANCE(WINAPI*)(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPC
 constexpr DWORD SOUND_FROM_RESOURCE = 0x00040004;  // SND_RESOURCE
 constexpr DWORD SOUND_ASYNC = 0x0001;              // SND_ASYNC
 
-// A procedure of a system library, loading the library on first use; null when
-// either is missing. The library stays loaded until exit. The caller casts it
-// to the procedure's own type (void (*)() is the type that casts to any).
-using AnyProc = void (*)();
-static AnyProc systemProc(const char* library, const char* name) {
+AnyProc systemProc(const char* library, const char* name) {
     HMODULE module = GetModuleHandleA(library);
     if (!module) module = LoadLibraryA(library);
     return module ? (AnyProc)GetProcAddress(module, name) : nullptr;
@@ -86,10 +82,14 @@ int isWindowMaximised(Kit* kit, WindowHandle window) {
 }
 
 void windowRect(Kit* kit, WindowHandle window, ScreenRect* out) {
-    (void)kit;
     RECT rect = {0, 0, 0, 0};
-    if (!GetWindowRect(asWindow(window), &rect)) rect = RECT{0, 0, 0, 0};
+    if (!GetWindowRect(asWindow(window), &rect)) {
+        // No such window: nothing, wherever the map would put it.
+        *out = ScreenRect{0, 0, 0, 0};
+        return;
+    }
     *out = ScreenRect{(int)rect.left, (int)rect.top, (int)rect.right, (int)rect.bottom};
+    if (kit) *out = toProgramRect(&kitDesktop(kit)->map, *out);
 }
 
 struct ListingState {
@@ -139,9 +139,15 @@ WindowHandle nextWindowBelow(Kit* kit, WindowHandle window) {
     return list->complete ? 0 : (WindowHandle)GetWindow(asWindow(window), GW_HWNDNEXT);
 }
 
-void getCursorPos(Kit* kit, int* x, int* y) { kitCursorPos(kit, x, y); }
+void getCursorPos(Kit* kit, int* x, int* y) {
+    kitCursorPos(kit, x, y);
+    if (kit) toProgramPoint(&kitDesktop(kit)->map, x, y);
+}
 
-void setCursorPos(Kit* kit, int x, int y) { kitSetCursorPos(kit, x, y); }
+void setCursorPos(Kit* kit, int x, int y) {
+    if (kit) toDesktopPoint(&kitDesktop(kit)->map, &x, &y);
+    kitSetCursorPos(kit, x, y);
+}
 
 void openWebAddress(Kit* kit, const char* address) {
     (void)kit;

@@ -20,12 +20,21 @@
 // the mask could reach the screen as (248, 0, 248) and miss the colour key,
 // leaving a magenta square around the cat. The copy of what is shown stays at
 // 16 bits; rows are widened a strip at a time as they go to the window.
+//
+// At scale N the window is N times the frame buffer each way and shows each
+// pixel as an N x N block, spread here rather than stretched by the system: the
+// blocks are then exact, with no smoothing to blend the mask colour into the
+// cat's edge, so the colour key cuts the scaled picture, and the mouse passes
+// through, exactly where the mask is. Window places, sizes and the cursor stay
+// in the desktop's pixels inside the kit; the program's own pixels go in and
+// out through the map of the desktop's layout.
 #include <windows.h>
 #include <cstdlib>
 #include <cstring>
 #include "platform/kit.h"
 #include "platform/random.h"
 #include "platform/win32/win32.h"
+#include "platform/win32/win32_rules.h"
 
 constexpr const char* WINDOW_CLASS = "purrlixWindow";
 // A timer that wakes within a fraction of a millisecond without raising the
@@ -42,7 +51,10 @@ constexpr int BUTTON_LEFT = 1, BUTTON_RIGHT = 2, BUTTON_MIDDLE = 4;
 struct Kit {
     HWND window;
     HDC dc;  // the window's own device context (CS_OWNDC), kept for the run
-    int width, height;
+    int width, height;  // the frame buffer's (program px)
+    int scale;          // desktop px per program px; the window is scale times the frame buffer
+
+    KitDesktop desktop;  // the latest layout's map and the change notices
 
     // ---- the frame wait ----
     HANDLE timer;           // a high-resolution waitable timer; null: 1 ms sleeps
@@ -54,6 +66,8 @@ struct Kit {
     int dirtyFirst, dirtyLast;  // rows drawn since the last present; -1: none
     Image screen;               // the frame buffer, RGB565
     uint16_t* shown;            // what the window shows
+    uint32_t* strip;            // rows widened and spread for the window, STRIP_ROWS of them
+    int stripScale;             // the scale the strip was made for
 
     // ---- this frame's facts ----
     int factsRead;    // 1 once getMouse has read them
@@ -68,7 +82,7 @@ struct Kit {
     int buttons;  // buttons held
 
     // ---- the window's place ----
-    int placeX, placeY;  // the place last given
+    int placeX, placeY;  // the place last given (desktop px)
     int moved;           // 1 once moveWindow has placed the window
     int placing;         // inside the program's own SetWindowPos
     // Something else moved the window, to movedX, movedY; the next moveWindow
@@ -88,29 +102,43 @@ struct Kit {
     RandomState random;
 };
 
-// Rows widened for the window at one go, on the stack: a quarter of the cat's
-// cell a call, in 12.5 KiB for the 200 px window (rows; px).
+// Window rows sent at one go: a quarter of the cat's cell a call at scale 1,
+// in 12.5 KiB for the 200 px window, N times that at scale N (window px).
 constexpr int STRIP_ROWS = 16;
-constexpr int STRIP_WIDTH_LIMIT = 200;
+// The widest frame buffer the window shows (program px).
+constexpr int WIDTH_LIMIT = 200;
 
-// Draws rows first..last of the shown copy on the device context.
+// The strip for the kit's scale, made again only when the scale changes; 0
+// when memory is short (the window then goes unpainted, the program runs on).
+static int makeStrip(Kit* kit) {
+    if (kit->strip && kit->stripScale == kit->scale) return 1;
+    std::free(kit->strip);
+    kit->strip = (uint32_t*)std::malloc((size_t)STRIP_ROWS * (size_t)kit->width * (size_t)kit->scale * sizeof(uint32_t));
+    kit->stripScale = kit->scale;
+    return kit->strip != nullptr;
+}
+
+// Draws rows first..last of the shown copy on the device context, each row as
+// scale rows of the window.
 static void drawRows(Kit* kit, HDC dc, int first, int last) {
-    uint32_t strip[STRIP_ROWS * STRIP_WIDTH_LIMIT];
+    if (!makeStrip(kit)) return;
+    const int scale = kit->scale, wide = kit->width * scale;
+    const int rowsAtOnce = STRIP_ROWS / scale;
     BITMAPINFO info;
     std::memset(&info, 0, sizeof info);
     info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = kit->width;
+    info.bmiHeader.biWidth = wide;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
-    for (int top = first; top <= last; top += STRIP_ROWS) {
-        int rows = last - top + 1 < STRIP_ROWS ? last - top + 1 : STRIP_ROWS;
-        const uint16_t* from = kit->shown + (size_t)top * (size_t)kit->width;
-        for (int i = 0; i < rows * kit->width; i++) strip[i] = (uint32_t)widenRgb565(from[i]);
+    for (int top = first; top <= last; top += rowsAtOnce) {
+        int rows = last - top + 1 < rowsAtOnce ? last - top + 1 : rowsAtOnce;
+        spreadRows(kit->shown, kit->width, top, top + rows - 1, scale, kit->strip);
+        const int windowRows = rows * scale;
         // Top-down rows, as the frame buffer.
-        info.bmiHeader.biHeight = -rows;
-        SetDIBitsToDevice(dc, 0, top, (DWORD)kit->width, (DWORD)rows, 0, 0, 0, (UINT)rows, strip, &info,
-                          DIB_RGB_COLORS);
+        info.bmiHeader.biHeight = -windowRows;
+        SetDIBitsToDevice(dc, 0, top * scale, (DWORD)wide, (DWORD)windowRows, 0, 0, 0, (UINT)windowRows,
+                          kit->strip, &info, DIB_RGB_COLORS);
     }
 }
 
@@ -204,6 +232,22 @@ static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPA
         // nothing counts as held any more.
         if (kit && (HWND)lParam != window) kit->buttons = 0;
         return 0;
+    // The desktop's layout changed: a screen's size or number, a task bar, or
+    // the dots per inch. Read again at the next frame, once for all of them;
+    // the window keeps its size until then (no resize to the system's
+    // suggestion: the scale is the primary monitor's, whichever holds the cat).
+    case WM_DISPLAYCHANGE:
+        if (kit) kit->desktop.changed = 1;
+        break;
+    case WM_SETTINGCHANGE:
+        if (kit && wParam == SPI_SETWORKAREA) kit->desktop.changed = 1;
+        break;
+    case WM_DPICHANGED:
+        if (kit) {
+            kit->desktop.changed = 1;
+            return 0;
+        }
+        break;
     case WM_WINDOWPOSCHANGED:
         if (kit && !kit->placing) {
             const WINDOWPOS* position = (const WINDOWPOS*)lParam;
@@ -234,7 +278,7 @@ Kit* openWindow(int width, int height, int bpp, int flags) {
     // Always 16 bits, frameless, keyed and on top: the window has no other form.
     (void)bpp;
     (void)flags;
-    if (width <= 0 || height <= 0 || width > STRIP_WIDTH_LIMIT) ExitProcess(1);
+    if (width <= 0 || height <= 0 || width > WIDTH_LIMIT) ExitProcess(1);
     size_t pixelCount = (size_t)width * (size_t)height;
     Kit* kit = (Kit*)std::calloc(1, sizeof(Kit));
     uint16_t* pixels = (uint16_t*)std::calloc(pixelCount, sizeof(uint16_t));
@@ -261,11 +305,20 @@ Kit* openWindow(int width, int height, int bpp, int flags) {
     // Until the program's first frame arrives, the window shows nothing at all.
     for (size_t i = 0; i < pixelCount; i++) shown[i] = 0xF81F;
     kit->dirtyFirst = kit->dirtyLast = -1;
+    // The layout as the program was given it just before; its scale sizes the
+    // window. A PURRLIX_SCALE that is not a scale is said once, here.
+    int asked = 0;
+    if (readScaleSetting(std::getenv("PURRLIX_SCALE"), &asked) < 0)
+        printLine(kit, "purrlix: PURRLIX_SCALE is not a whole number from 1 to 4; ignored");
+    DesktopLayout layout;
+    readDesktopLayout(&layout);
+    kit->desktop.map = desktopMapOf(&layout);
+    kit->scale = kit->desktop.map.scale;
+    const int windowWidth = width * kit->scale, windowHeight = height * kit->scale;
     // The first simulation frame moves the window to the cat; until then it
-    // waits at the top of the work area, where the cat starts.
-    RECT workArea = {0, 0, 0, 0};
-    SystemParametersInfoA(SPI_GETWORKAREA, 0, &workArea, 0);
-    kit->placeX = workArea.left + (workArea.right - workArea.left - width) / 2;
+    // waits at the top of the primary work area, where the cat starts.
+    const ScreenRect& workArea = layout.monitors[0].workArea;
+    kit->placeX = workArea.left + (workArea.right - workArea.left - windowWidth) / 2;
     kit->placeY = workArea.top;
 
     HINSTANCE instance = GetModuleHandleA(nullptr);
@@ -285,7 +338,7 @@ Kit* openWindow(int width, int height, int bpp, int flags) {
     // Popup: no frame. Tool window: no task-bar button. Layered with a colour key:
     // magenta pixels are neither drawn nor hit by the mouse.
     kit->window = CreateWindowExA(WS_EX_LAYERED | WS_EX_TOPMOST | WS_EX_TOOLWINDOW, WINDOW_CLASS, "purrlix",
-                                  WS_POPUP, kit->placeX, kit->placeY, kit->width, kit->height, nullptr, nullptr,
+                                  WS_POPUP, kit->placeX, kit->placeY, windowWidth, windowHeight, nullptr, nullptr,
                                   instance, kit);
     if (!kit->window) ExitProcess(1);
     kit->dc = GetDC(kit->window);
@@ -303,6 +356,7 @@ void closeWindow(Kit* kit) {
     if (kit->timerPeriodRaised) raiseTimerResolution(0);
     std::free(kit->screen.pixels);
     std::free(kit->shown);
+    std::free(kit->strip);
     std::free(kit);
 }
 
@@ -330,6 +384,7 @@ void unlockScreen(Kit* kit, int firstRow, int lastRow) {
 }
 
 void moveWindow(Kit* kit, int x, int y) {
+    toDesktopPoint(&kit->desktop.map, &x, &y);
     // The last place given, not the window's rectangle: that is where the
     // program put it, and where it is unless something else moved it since.
     if (x == KEEP_COORDINATE) x = kit->placeX;
@@ -379,11 +434,13 @@ void getMouse(Kit* kit, int* x, int* y, int* wheel, int* buttons) {
     kit->cursorKnown = 0;
     POINT cursor = frameCursor(kit);
     if (!kit->foreground) return;
-    if (cursor.x < kit->placeX || cursor.x >= kit->placeX + kit->width || cursor.y < kit->placeY ||
-        cursor.y >= kit->placeY + kit->height)
+    const int scale = kit->scale;
+    if (cursor.x < kit->placeX || cursor.x >= kit->placeX + kit->width * scale || cursor.y < kit->placeY ||
+        cursor.y >= kit->placeY + kit->height * scale)
         return;
-    *x = (int)(cursor.x - kit->placeX);
-    *y = (int)(cursor.y - kit->placeY);
+    // Inside the window, so never negative: division rounds down.
+    *x = (int)(cursor.x - kit->placeX) / scale;
+    *y = (int)(cursor.y - kit->placeY) / scale;
     *wheel = kit->wheel;
     *buttons = kit->buttons;
 }
@@ -416,6 +473,21 @@ void kitSetCursorPos(Kit* kit, int x, int y) {
 }
 
 WindowList* kitWindowList(Kit* kit) { return &kit->below; }
+
+KitDesktop* kitDesktop(Kit* kit) { return &kit->desktop; }
+
+void kitSetScale(Kit* kit, int scale) {
+    if (scale < 1) scale = 1;
+    if (scale == kit->scale) return;
+    kit->scale = scale;
+    // The same top-left corner; the program's next move puts it where the new
+    // map says. The whole picture again, at the new size.
+    kit->placing = 1;
+    SetWindowPos(kit->window, nullptr, 0, 0, kit->width * scale, kit->height * scale,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    kit->placing = 0;
+    drawRows(kit, kit->dc, 0, kit->height - 1);
+}
 
 double readClock(Kit* kit) {
     LARGE_INTEGER now;

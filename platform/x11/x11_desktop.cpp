@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include "app/config.h"
+#include "platform/constants.h"
 #include "platform/embedded_assets.h"
 #include <X11/Xlib-xcb.h>
 #include "platform/x11/x11.h"

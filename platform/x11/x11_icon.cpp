@@ -3,7 +3,7 @@
 #include <X11/Xatom.h>
 #include <sys/mman.h>
 #include <cstdint>
-#include "app/config.h"
+#include "platform/constants.h"
 #include "platform/embedded_assets.h"
 #include "platform/x11/x11.h"
 

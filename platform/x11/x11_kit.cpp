@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include "app/config.h"
+#include "platform/constants.h"
 #include "platform/x11/x11.h"
 
 // s between two raises when the window manager does not keep the window above,

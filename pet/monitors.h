@@ -1,0 +1,38 @@
+// monitors.h - the cat's rules for the desktop's monitors: which monitor it is
+// on, the floor under it, the edges that hold it, and what happens when the
+// desktop's layout changes under it.
+//
+// Every position is in program pixels (platform/desktop.h) and the cat's middle
+// is its cell's centre, (x + 32, y + 32). Only work areas count: the space a
+// panel or dock covers is no more the cat's than space no monitor shows.
+// Nothing here calls the desktop, except adoptDesktop's one random draw.
+#pragma once
+#include <cstdint>
+#include "app/app.h"
+
+// The horizontal run of monitors the cat may walk along, and the top it may be
+// thrown up to: from the monitor under (x, y), through every monitor beside it
+// (touching or overlapping) that also shows row y; and upwards through every
+// monitor above it that shows column x.
+struct MonitorSpan {
+    int64_t left, right;  // right is one past the last column
+    int64_t top;
+};
+
+// The layout the rules read: the App's desktop, or for an App put together by
+// hand without one, a single monitor of its work area's size at (0, 0).
+DesktopLayout layoutOf(const App* app);
+// The monitor whose work area holds the point; else the nearest one.
+int monitorNear(const DesktopLayout* desktop, int64_t x, int64_t y);
+MonitorSpan spanAt(const DesktopLayout* desktop, int64_t x, int64_t y);
+// The floor line (a y for the cat's corner) under a cat whose corner would be
+// at (px, py): the bottom of the work area of the monitor under its middle, less 48.
+int64_t floorLineAt(const DesktopLayout* desktop, int64_t px, int64_t py);
+// The right edge of the rightmost work area: a cursor at or beyond it is not followed.
+int64_t desktopRight(const DesktopLayout* desktop);
+// The new layout from the desktop, taken at the start of a frame when
+// desktopChanged says so. A cat whose middle no work area holds any more falls
+// again from the top: of a monitor that still shows its column, else of the
+// primary at a random column (one draw), as at start-up. A dragged cat stays in
+// the hand. The windows are surveyed again at once in the new coordinates.
+void adoptDesktop(App* app);

@@ -1,0 +1,168 @@
+// Several monitors: the floor of the monitor under the cat, lower floors next
+// door as ledges and higher ones as walls, edges of the space the monitors
+// show, cursor play across a boundary, and a maximised window hiding only the
+// windows on its own monitor.
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <climits>
+#include "tests/desktop/desktop_run.h"
+#include "tests/pet/pet_run.h"
+
+namespace {
+
+const Monitor PRIMARY = wholeMonitor(0, 0, 1280, 800);
+
+TEST(Monitors, WhereTheCatWalksFallsTurnsAndLands) {
+    struct Case {
+        const char* name;
+        std::vector<Monitor> monitors;
+        int startMiddle, startFeet;  // desktop px
+        int cursorX, cursorY;        // desktop px, followed
+        int finalFeet;               // desktop px its feet end on
+        int heldLeft, heldRight;     // its middle stays within (INT_MIN / INT_MAX: not checked)
+        int reachedBeyond;           // its middle ends beyond this column, in the walking direction
+        int fell;                    // 1: it was in the air on the way
+    } cases[] = {
+        {"side by side, equal heights", {PRIMARY, wholeMonitor(1280, 0, 2560, 800)}, 1100, 800, 2400, 20, 800,
+         INT_MIN, INT_MAX, 2200, 0},
+        {"side by side, the next floor lower: a ledge", {wholeMonitor(0, 0, 1280, 600), wholeMonitor(1280, 0, 2304, 800)},
+         1100, 600, 2200, 20, 800, INT_MIN, INT_MAX, 1400, 1},
+        {"side by side, the next floor higher: a wall", {PRIMARY, wholeMonitor(1280, 0, 2304, 600)}, 1100, 800, 2200,
+         20, 800, INT_MIN, 1280, 1180, 0},
+        {"stacked: the upper monitor's floor ends at its edge", {PRIMARY, wholeMonitor(0, -600, 1024, 0)}, 800, 0, 1200,
+         -590, 0, INT_MIN, 1024, 900, 0},
+        {"a gap between the monitors", {PRIMARY, wholeMonitor(1400, 0, 2680, 800)}, 1100, 800, 2600, 20, 800, INT_MIN,
+         1280, 1180, 0},
+        {"the primary on the right: negative columns", {PRIMARY, wholeMonitor(-1280, 0, 0, 800)}, 200, 800, -1200, 20,
+         800, -1280, INT_MAX, -1100, 0},
+        {"the primary on the right, lower: a wall on the left", {PRIMARY, wholeMonitor(-1280, 0, 0, 600)}, 200, 800,
+         -1200, 20, 800, 0, INT_MAX, 100, 0},
+        {"a top panel on the primary only", {monitorWithPanels({0, 0, 1280, 800}, {0, 30, 1280, 800}),
+         wholeMonitor(1280, 0, 2560, 800)}, 1100, 800, 2400, 20, 800, INT_MIN, INT_MAX, 2200, 0},
+        {"a left dock on the next monitor: its strip is a gap", {PRIMARY,
+         monitorWithPanels({1280, 0, 2560, 800}, {1360, 0, 2560, 800})}, 1100, 800, 2400, 20, 800, INT_MIN, 1280, 1180,
+         0},
+    };
+    for (const Case& c : cases) {
+        App* app = startOnDesktop(DesktopSetup{c.monitors, 1});
+        Kit* kit = scriptedKit();
+        placeCatSeen(app, c.startMiddle, c.startFeet);
+        runFrames(app, 3);
+        ASSERT_EQ(seenFeet(app), c.startFeet) << c.name;
+        kit->cursorX = c.cursorX;
+        kit->cursorY = c.cursorY;
+        int leftmost = INT_MAX, rightmost = INT_MIN, fell = 0;
+        for (int f = 0; f < 700; f++) {
+            runFrame(app);
+            leftmost = std::min(leftmost, seenMiddle(app));
+            rightmost = std::max(rightmost, seenMiddle(app));
+            fell |= app->grounded != 1;
+        }
+        EXPECT_EQ(seenFeet(app), c.finalFeet) << c.name;
+        EXPECT_EQ(fell, c.fell) << c.name;
+        if (c.heldLeft != INT_MIN) {
+            EXPECT_GE(leftmost, c.heldLeft) << c.name;
+        }
+        if (c.heldRight != INT_MAX) {
+            EXPECT_LE(rightmost, c.heldRight) << c.name;
+        }
+        if (c.cursorX > c.startMiddle) {
+            EXPECT_GT(seenMiddle(app), c.reachedBeyond) << c.name;
+        } else {
+            EXPECT_LT(seenMiddle(app), c.reachedBeyond) << c.name;
+        }
+        shutDown(app);
+    }
+}
+
+TEST(Monitors, DroppedWhereNoMonitorShowsItLandsOnTheNearest) {
+    struct Case {
+        const char* name;
+        std::vector<Monitor> monitors;
+        int dropX, dropY;       // desktop px of the cursor holding the cat
+        int landLeft, landRight;  // its middle lands within [landLeft, landRight)
+        int feet;
+    } cases[] = {
+        {"into a gap, nearer the right monitor", {PRIMARY, wholeMonitor(1400, 0, 2680, 800)}, 1360, 300, 1400, 2680, 800},
+        {"into a gap, nearer the left monitor", {PRIMARY, wholeMonitor(1400, 0, 2680, 800)}, 1290, 300, 0, 1280, 800},
+        {"below a shorter monitor", {PRIMARY, wholeMonitor(1280, 0, 2304, 600)}, 1800, 700, 1280, 2304, 600},
+        {"above the monitors", {PRIMARY, wholeMonitor(1280, 0, 2560, 800)}, 1500, -300, 1280, 2560, 800},
+    };
+    for (const Case& c : cases) {
+        App* app = startOnDesktop(DesktopSetup{c.monitors, 1});
+        Kit* kit = scriptedKit();
+        placeCatSeen(app, 1000, 800);
+        runFrames(app, 3);
+        kit->cursorX = seenCatLeft(app) + DRAG_HOLD_X;
+        kit->cursorY = seenCatTop(app) + DRAG_HOLD_Y;
+        kit->mouseButtons = 1;
+        runFrame(app);
+        ASSERT_EQ(app->cat.state, Dragged) << c.name;
+        // Carried there in steps, then let go without a swing.
+        for (int f = 1; f <= 10; f++) {
+            kit->cursorX = kit->cursorX + (c.dropX - kit->cursorX) * f / 10;
+            kit->cursorY = kit->cursorY + (c.dropY - kit->cursorY) * f / 10;
+            runFrame(app);
+        }
+        kit->mouseButtons = 0;
+        runFrame(app);
+        kit->cursorX = 100000;
+        for (int f = 0; f < 200; f++) {
+            runFrame(app);
+            bool shown = false;
+            for (const Monitor& m : c.monitors)
+                shown |= m.workArea.left <= seenMiddle(app) && seenMiddle(app) < m.workArea.right;
+            ASSERT_TRUE(shown) << c.name << " frame " << f << " middle " << seenMiddle(app);
+        }
+        EXPECT_GE(seenMiddle(app), c.landLeft) << c.name;
+        EXPECT_LT(seenMiddle(app), c.landRight) << c.name;
+        EXPECT_EQ(seenFeet(app), c.feet) << c.name;
+        EXPECT_EQ(app->grounded, 1) << c.name;
+        shutDown(app);
+    }
+}
+
+TEST(Monitors, ACarriedCursorCrossesToTheNextMonitor) {
+    App* app = startOnDesktop(DesktopSetup{{PRIMARY, wholeMonitor(-1280, 0, 0, 800)}, 1});
+    Kit* kit = scriptedKit();
+    placeCatSeen(app, 150, 800);
+    runFrames(app, 3);
+    // Draws that neither drop the cursor nor make the cat meow.
+    dropQueuedDraws();
+    queueDraws(0.99, 100000);
+    app->carryingCursor = 1;
+    kit->cursorMoves.clear();
+    runFrames(app, 200);
+    EXPECT_EQ(app->carryingCursor, 1);
+    ASSERT_FALSE(kit->cursorMoves.empty());
+    const ScriptedMove last = kit->cursorMoves.back();
+    EXPECT_LT(last.x, -200) << "carried onto the left monitor";
+    // Held at the mouth all the way: beside the head, 34..36 px below the cell's top.
+    EXPECT_EQ(last.x, seenCatLeft(app) + 16) << "at the mouth";
+    EXPECT_GE(last.y, seenCatTop(app) + 34);
+    EXPECT_LE(last.y, seenCatTop(app) + 36);
+    shutDown(app);
+}
+
+TEST(Monitors, AMaximisedWindowHidesOnlyTheWindowsOnItsOwnMonitor) {
+    for (int maximised : {0, 1}) {
+        App* app = startOnDesktop(DesktopSetup{{PRIMARY, wholeMonitor(1280, 0, 2560, 800)}, 1});
+        if (maximised) scriptedAddWindow(70, "Big", 1, 1, 0, 0, 1280, 800);
+        scriptedAddWindow(71, "Left", 1, 0, 200, 400, 900, 800);
+        scriptedAddWindow(72, "Right", 1, 0, 1500, 500, 2200, 800);
+        runFrames(app, 4);
+        struct Drop {
+            int middle;
+            int feet;
+        } drops[] = {{500, maximised ? 800 : 400}, {1800, 500}};
+        for (const Drop& d : drops) {
+            placeCatSeen(app, d.middle, 40);
+            app->cat.y = 1;
+            ASSERT_TRUE(settle(app, 200));
+            EXPECT_EQ(seenFeet(app), d.feet) << "maximised " << maximised << " at " << d.middle;
+        }
+        shutDown(app);
+    }
+}
+
+}  // namespace

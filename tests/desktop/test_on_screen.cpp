@@ -1,0 +1,150 @@
+// The menu and the settings panel opened near the edges of a work area: the
+// window moves just enough to show all of either, the cat stays where it is on
+// the desktop, and the window goes back when they close.
+#include <gtest/gtest.h>
+#include "tests/desktop/desktop_run.h"
+#include "tests/support/artwork.h"
+#include "ui/menu.h"
+#include "ui/settings.h"
+
+namespace {
+
+constexpr uint16_t CAT_PIXEL = 0x5555;
+std::vector<uint8_t> solidCat = artworkBytes(128, 256, CAT_PIXEL);
+
+int frameWith(App* app, int x, int y, int buttons) {
+    Kit* kit = scriptedKit();
+    kit->mouseX = x;
+    kit->mouseY = y;
+    kit->mouseButtons = buttons;
+    return runFrame(app);
+}
+
+// Pixels of the cat's colour outside its cell and outside `skip` (window px, inclusive).
+int strayCatPixels(App* app, WindowBox skip) {
+    int n = 0;
+    for (int y = 0; y < WINDOW_HEIGHT; y++)
+        for (int x = 0; x < WINDOW_WIDTH; x++) {
+            bool inCell = app->windowOffsetX <= x && x < app->windowOffsetX + CAT_CELL && app->windowOffsetY <= y &&
+                          y < app->windowOffsetY + CAT_CELL;
+            bool skipped = skip.left <= x && x <= skip.right && skip.top <= y && y <= skip.bottom;
+            n += !inCell && !skipped && screenPixel(app, x, y) == CAT_PIXEL;
+        }
+    return n;
+}
+
+struct EdgeCase {
+    const char* name;
+    DesktopSetup desktop;
+    ScreenRect ledge;   // a window to stand on (desktop px); empty: the floor
+    int catX, catY;     // program px
+    int menuDx, menuDy; // desktop px the window moves while the menu shows
+    int panelDx, panelDy;
+};
+
+const Monitor LEFT = wholeMonitor(0, 0, 1280, 800);
+const Monitor RIGHT = wholeMonitor(1280, 0, 2560, 800);
+const Monitor TOP_BAR = monitorWithPanels({0, 0, 1280, 800}, {0, 30, 1280, 800});
+
+// Window at x - 68, y - 136 with the menu at columns 49..151, rows 77..137 and the
+// panel at columns 0..198, rows 0..152 of it.
+const EdgeCase EDGE_CASES[] = {
+    {"mid-screen", {{LEFT}, 1}, {0, 0, 0, 0}, 600, 752, 0, 0, 0, 0},
+    {"top edge below a top bar", {{TOP_BAR}, 1}, {400, 90, 900, 600}, 600, 12, 0, 47, 0, 124},
+    {"left edge of the right monitor", {{LEFT, RIGHT}, 1}, {0, 0, 0, 0}, 1260, 752, 39, 0, 88, 0},
+    {"right edge of the left monitor", {{LEFT, RIGHT}, 1}, {0, 0, 0, 0}, 1240, 752, -44, 0, -91, 0},
+    {"top edge at scale 2", {{wholeMonitor(0, 0, 2560, 1600)}, 2}, {800, 120, 1800, 1200}, 600, 12, 0, 2 * 47, 0, 2 * 124},
+};
+
+App* startAtEdge(const EdgeCase& c) {
+    pendingDesktop() = c.desktop;
+    App* app = startScripted([](Kit* kit) {
+        applyDesktop(kit, pendingDesktop(), 0);
+        kit->cursorX = 100000;
+        kit->resourceOverride[0] = solidCat.data();
+        kit->resourceOverrideSize[0] = solidCat.size();
+    });
+    app->cat.hunger = 0;
+    if (c.ledge.right > c.ledge.left) {
+        scriptedAddWindow(77, "Notes", 1, 0, c.ledge.left, c.ledge.top, c.ledge.right, c.ledge.bottom);
+        runFrames(app, 4);
+    }
+    placeCat(app, c.catX, c.catY);
+    runFrames(app, 6);
+    return app;
+}
+
+TEST(OnScreen, TheMenuShowsWholeAndTheWindowGoesBack) {
+    for (const EdgeCase& c : EDGE_CASES) {
+        App* app = startAtEdge(c);
+        Kit* kit = scriptedKit();
+        ASSERT_EQ(app->cat.y, c.catY) << c.name;
+        const int x = kit->windowX, y = kit->windowY, catLeft = seenCatLeft(app), catTop = seenCatTop(app);
+
+        frameWith(app, 100, 180, 2);
+        ASSERT_EQ(app->menuMode, 1) << c.name;
+        EXPECT_EQ(kit->windowX - x, c.menuDx) << c.name;
+        EXPECT_EQ(kit->windowY - y, c.menuDy) << c.name;
+        // The whole menu inside the work area of the cat's monitor.
+        const int s = kit->map.scale;
+        const WindowBox box = menuBox(app);
+        const ScreenRect& area = kit->monitorCount > 1 && c.catX + 32 >= 1280 ? RIGHT.workArea
+                                                                            : c.desktop.monitors[0].workArea;
+        EXPECT_GE(kit->windowX + box.left * s, area.left) << c.name;
+        EXPECT_LE(kit->windowX + (box.right + 1) * s, area.right) << c.name;
+        EXPECT_GE(kit->windowY + box.top * s, area.top) << c.name;
+        EXPECT_LE(kit->windowY + (box.bottom + 1) * s, area.bottom) << c.name;
+        // The cat is seen where it was, drawn whole where the menu leaves it, and nowhere else.
+        EXPECT_EQ(seenCatLeft(app), catLeft) << c.name;
+        EXPECT_EQ(seenCatTop(app), catTop) << c.name;
+        EXPECT_EQ(screenPixel(app, app->windowOffsetX + 32, app->windowOffsetY + 63), CAT_PIXEL) << c.name;
+        EXPECT_EQ(strayCatPixels(app, box), 0) << c.name;
+
+        // Open for a while: the window stays.
+        const size_t moves = kit->windowMoveCount;
+        for (int f = 0; f < 5; f++) frameWith(app, 100, 180, 0);
+        EXPECT_EQ(kit->windowMoveCount, moves) << c.name;
+        EXPECT_EQ(app->menuMode, 1) << c.name;
+
+        // Closed: the next frame puts the window back.
+        frameWith(app, 100, 180, 2);
+        ASSERT_EQ(app->menuMode, 0) << c.name;
+        frameWith(app, 100, 180, 0);
+        EXPECT_EQ(kit->windowX, x) << c.name;
+        EXPECT_EQ(kit->windowY, y) << c.name;
+        EXPECT_EQ(seenCatTop(app), catTop) << c.name;
+        EXPECT_EQ(strayCatPixels(app, WindowBox{0, 0, -1, -1}), 0) << c.name;
+        shutDown(app);
+    }
+}
+
+TEST(OnScreen, TheSettingsPanelShowsWholeAndTheWindowGoesBack) {
+    for (const EdgeCase& c : EDGE_CASES) {
+        App* app = startAtEdge(c);
+        Kit* kit = scriptedKit();
+        const int x = kit->windowX, y = kit->windowY, catTop = seenCatTop(app);
+
+        frameWith(app, 100, 180, 2);
+        frameWith(app, 100, 180, 0);
+        // SETTINGS is the fourth row of the menu: its band is rows 112..119 of the window.
+        frameWith(app, 100, 116, 1);
+        ASSERT_EQ(app->menuMode, 2) << c.name;
+        frameWith(app, 100, 180, 0);
+        EXPECT_EQ(kit->windowX - x, c.panelDx) << c.name;
+        EXPECT_EQ(kit->windowY - y, c.panelDy) << c.name;
+        EXPECT_EQ(seenCatTop(app), catTop) << c.name;
+        // The preview is the cat where it really is, drawn over the panel.
+        EXPECT_EQ(screenPixel(app, app->windowOffsetX + 32, app->windowOffsetY + 2), CAT_PIXEL) << c.name;
+        EXPECT_EQ(strayCatPixels(app, settingsPanelBox()), 0) << c.name;
+
+        frameWith(app, 100, 180, 2);
+        ASSERT_EQ(app->menuMode, 0) << c.name;
+        frameWith(app, 100, 180, 0);
+        EXPECT_EQ(kit->windowX, x) << c.name;
+        EXPECT_EQ(kit->windowY, y) << c.name;
+        EXPECT_EQ(strayCatPixels(app, WindowBox{0, 0, -1, -1}), 0) << c.name;
+        shutDown(app);
+    }
+}
+
+}  // namespace

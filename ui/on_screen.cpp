@@ -1,0 +1,47 @@
+// on_screen.cpp - see on_screen.h.
+#include "ui/on_screen.h"
+#include "app/app.h"
+#include "gfx/compose.h"
+#include "pet/monitors.h"
+#include "ui/menu.h"
+#include "ui/settings.h"
+
+namespace {
+
+// How far to move [low, high] (inclusive) to lie inside [begin, end): as little
+// as possible; a box larger than the area keeps its start inside.
+int64_t shiftInto(int64_t low, int64_t high, int64_t begin, int64_t end) {
+    int64_t shift = 0;
+    if (high + 1 > end) shift = end - (high + 1);
+    if (low + shift < begin) shift = begin - low;
+    return shift;
+}
+
+}  // namespace
+
+void keepUiOnScreen(App* app) {
+    if (app->menuMode == 0) return;
+    const WindowBox box = app->menuMode == 1 ? menuBox(app) : settingsPanelBox();
+    const Actor& cat = app->cat;
+    const DesktopLayout desktop = layoutOf(app);
+    const ScreenRect& area =
+        desktop.monitors[monitorNear(&desktop, (int64_t)cat.x + MIDDLE_OFFSET, (int64_t)cat.y + MIDDLE_OFFSET)].workArea;
+    const int shiftX = (int)shiftInto((int64_t)app->windowX + box.left, (int64_t)app->windowX + box.right, area.left,
+                                      area.right);
+    const int shiftY = (int)shiftInto((int64_t)app->windowY + box.top, (int64_t)app->windowY + box.bottom, area.top,
+                                      area.bottom);
+    if (shiftX == app->uiShiftX && shiftY == app->uiShiftY) return;
+
+    // The cat stays where it is on the desktop, so it moves the other way in
+    // the window. The menu or panel draws itself over this in the same frame.
+    lockScreen(app->kit);
+    clearWindow(app);
+    app->windowOffsetX -= shiftX - app->uiShiftX;
+    app->windowOffsetY -= shiftY - app->uiShiftY;
+    drawCatCell(app);
+    drawFoodBowl(app);
+    unlockScreen(app->kit, -1, -1);
+    app->uiShiftX = shiftX;
+    app->uiShiftY = shiftY;
+    moveWindow(app->kit, app->windowX + shiftX, app->windowY + shiftY);
+}
