@@ -35,6 +35,9 @@ constexpr int BAND_ROWS = 16;
 // s after which the main thread asks where the pointer is even though no
 // movement was reported: another program's warp reports none.
 constexpr double WARP_CHECK_PERIOD = 0.06;
+// The pointer's place relative to the window while it is on another screen;
+// left of or above the window it is negative.
+constexpr int OFF_SCREEN = -1000000;
 
 static double monotonicSeconds() {
     timespec t;
@@ -614,8 +617,8 @@ static void readPointer(Kit* kit, xcb_connection_t* c) {
     kit->rootX = r->root_x;
     kit->rootY = r->root_y;
     // Off this screen the pointer is nowhere near the window.
-    kit->windowX = r->same_screen ? r->win_x : -1;
-    kit->windowY = r->same_screen ? r->win_y : -1;
+    kit->windowX = r->same_screen ? r->win_x : OFF_SCREEN;
+    kit->windowY = r->same_screen ? r->win_y : OFF_SCREEN;
     kit->windowOriginX = r->root_x - r->win_x;
     kit->windowOriginY = r->root_y - r->win_y;
     kit->pointerButtons = buttonBits(r->mask);
@@ -656,15 +659,22 @@ void getMouse(Kit* kit, int* x, int* y, int* wheel, int* buttons) {
     int held = kit->pointerFresh ? kit->pointerButtons & owned : kit->buttonsDown.load();
     kit->reportedButtons = 0;
     bool inside = kit->pointerInside.load() || owned;
-    if (!isActive(kit) || !inside || kit->windowX < 0) return;
+    if (!isActive(kit) || !inside || kit->windowX == OFF_SCREEN) return;
     // The window may have moved under a still pointer since it was asked.
     int wx = kit->windowX, wy = kit->windowY;
     if (kit->lastX != KEEP_COORDINATE && kit->lastY != KEEP_COORDINATE) {
         wx += kit->windowOriginX - kit->lastX;
         wy += kit->windowOriginY - kit->lastY;
     }
-    int s = kit->scale;
-    if (wx < 0 || wy < 0 || wx >= kit->screen.width * s || wy >= kit->screen.height * s) return;
+    int s = kit->scale, right = kit->screen.width * s - 1, bottom = kit->screen.height * s - 1;
+    if (wx < 0 || wy < 0 || wx > right || wy > bottom) {
+        if (!owned) return;
+        // Held beyond the window (the cat kept inside the work area while the
+        // pointer went over a dock): the nearest pixel of the window, so that
+        // the drag goes on and its release is seen where it happens.
+        wx = wx < 0 ? 0 : wx > right ? right : wx;
+        wy = wy < 0 ? 0 : wy > bottom ? bottom : wy;
+    }
     // The frame's pixel under the pointer: each is a scale x scale block of the window.
     *x = wx / s;
     *y = wy / s;
