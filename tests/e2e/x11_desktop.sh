@@ -20,25 +20,34 @@ cc -O2 -o "$X11_OUT/dock" "$X11_ROOT/tests/e2e/dock.c" -lX11
 check "the dock helper builds" $?
 [ -x "$X11_OUT/dock" ] || x11_finish
 
-# Maps a dock (dock.c's arguments) and waits up to 5 s for the work area to
-# become WANT (x,y,w,h as _NET_WORKAREA lists it): DOCK_PID.
-start_dock() {
-    want=$1
-    shift
-    "$X11_OUT/dock" "$@" &
-    DOCK_PID=$!
-    EXTRA_PIDS="$EXTRA_PIDS $DOCK_PID"
+# Waits up to 10 s for the work area to become WANT (x,y,w,h as _NET_WORKAREA
+# lists it): 0 when it did; `area` holds the last one read.
+wait_area() {
     i=0
-    while [ $i -lt 100 ]; do
+    while [ $i -lt 200 ]; do
         area=$(xprop -root _NET_WORKAREA 2>/dev/null | awk -F'[=,]' '/_NET_WORKAREA/ {gsub(/ /, ""); print $2 "," $3 "," $4 "," $5}')
-        [ "$area" = "$want" ] && return 0
+        [ "$area" = "$1" ] && return 0
         sleep 0.05
         i=$((i + 1))
     done
     return 1
 }
 
+# Maps a dock (dock.c's arguments) and waits for the work area to become WANT: DOCK_PID.
+start_dock() {
+    want=$1
+    shift
+    "$X11_OUT/dock" "$@" &
+    DOCK_PID=$!
+    EXTRA_PIDS="$EXTRA_PIDS $DOCK_PID"
+    wait_area "$want"
+}
+
 x11_start_desktop
+# openbox publishes the work area once it manages the screen; a dock mapped
+# before then was seen left out of it (the work area stayed the whole screen).
+wait_area "0,0,1280,800"
+check "the window manager publishes the whole screen as the work area (${area})" $?
 
 # ---- docks at the top and on the left, before the start ----
 start_dock "0,30,1280,770" top 30
