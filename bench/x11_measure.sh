@@ -17,6 +17,8 @@
 #   calls    each program's system calls over an idle phase (strace -c), to
 #            PURRLIX_MEASURE_OUT.strace and .oneko.strace
 #   survey   purrlix's CPU with 100 client windows open below the cat
+#   scale 2  a second copy with PURRLIX_SCALE=2 (a 400 x 400 window of 2 x 2
+#            blocks), the first one ended: its idle and walking phases and USS
 # CPU is the time on a core of every thread (/proc/PID/task/*/schedstat, in
 # ns; finer than the 10 ms ticks of /proc/PID/stat).
 # Prints a table; with PURRLIX_MEASURE_OUT set, also writes the figures there
@@ -193,6 +195,29 @@ sleep 1
 measure many "$APP_PID" "$SECONDS_EACH"
 # ticks run every third frame: about 11 surveys a second
 survey_us=$(awk -v m="$many_cpu" -v i="$app_idle_cpu" 'BEGIN {printf "%.0f", (m - i) / 100 * 1e6 / 11.1}')
+
+# ---- scale 2: the same cat as 2 x 2 blocks, the windows above gone ----
+for p in $EXTRA_PIDS; do kill "$p" 2>/dev/null; done
+for p in $EXTRA_PIDS; do wait "$p" 2>/dev/null; done
+EXTRA_PIDS=""
+kill "$APP_PID" 2>/dev/null
+wait "$APP_PID" 2>/dev/null
+PURRLIX_SCALE=2 x11_start_app
+scale2_idle_cpu=""
+scale2_walk_cpu=""
+scale2_uss=""
+if [ -n "$APP_WINDOW" ]; then
+    xdotool mousemove 1270 10
+    sleep 3
+    measure scale2_idle "$APP_PID" "$SECONDS_EACH"
+    cursor_path "$SECONDS_EACH" &
+    PATH_PID=$!
+    measure scale2_walk "$APP_PID" "$SECONDS_EACH"
+    wait "$PATH_PID"
+    PATH_PID=""
+    set -- $(memory_of "$APP_PID")
+    scale2_uss=${1:-}
+fi
 oneko_version=$(dpkg-query -W -f '${Version}' oneko 2>/dev/null || echo unknown)
 load_after=$(cut -d' ' -f1 /proc/loadavg)
 
@@ -209,6 +234,9 @@ printf '%-30s %10s ms    (%s moves)\n' "frame period, median" "$1" "$3"
 printf '%-30s %10s ms\n' "frame period, 99th percentile" "$2"
 printf '%-30s %10s %%     (%s clients)\n' "CPU with 100 windows" "$many_cpu" "$clients"
 printf '%-30s %10s µs\n' "survey cost (each, over idle)" "$survey_us"
+printf '%-30s %10s %10s %10s   (idle, X, openbox)\n' "scale 2: idle" "${scale2_idle_cpu:--}" "${scale2_idle_x:--}" "${scale2_idle_wm:--}"
+printf '%-30s %10s %10s %10s   (walking)\n' "scale 2: walking" "${scale2_walk_cpu:--}" "${scale2_walk_x:--}" "${scale2_walk_wm:--}"
+printf '%-30s %10s KiB\n' "scale 2: USS" "${scale2_uss:--}"
 printf '%-30s %s, then %s\n' "load average (1 min)" "$load_before" "$load_after"
 if [ -n "$OUT" ]; then
     {
@@ -228,6 +256,10 @@ if [ -n "$OUT" ]; then
         echo "many_app=$many_cpu"
         echo "clients=$clients"
         echo "survey_us=$survey_us"
+        for ph in idle walk; do
+            for k in cpu x wm; do eval "echo scale2_${ph}_$k=\${scale2_${ph}_$k:-}"; done
+        done
+        echo "scale2_uss=$scale2_uss"
         echo "oneko_version=$oneko_version"
         echo "load_before=$load_before"
         echo "load_after=$load_after"

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include "platform/desktop.h"
+#include "platform/desktop_map.h"
 #include "platform/kit.h"
 #include "platform/random.h"
 
@@ -129,6 +130,13 @@ struct Kit {
     // which asks about its own window first, before the snapshot.
     X11WindowFacts ownFacts;
     int ownFactsValid;
+
+    // ---- the desktop's layout (x11_layout.cpp) ----
+    DesktopMap map;             // main thread: desktop px <-> program px, from the latest layout
+    int scale;                  // window px per frame-buffer px, chosen when the window opens
+    int rrEventBase;            // RandR's first event code; -1: no RandR
+    Atom layoutAtoms[2];        // root properties whose change is a layout change
+    std::atomic<int> layoutChanged;  // set by the kit thread's notices, cleared by queryDesktop
 };
 
 // Interns every atom of X11Atoms in one round trip.
@@ -151,6 +159,12 @@ xcb_connection_t* x11QueryConnection(Kit* kit);
 // Reads what watched windows reported (changed properties, destruction); from
 // the socket too when readSocket, else only what has already arrived.
 void x11ReadWindowReports(Kit* kit, int readSocket);
+// Before the window is made: reads the layout for the map and the scale the
+// window is made at, and asks the server for RandR's change notices.
+void x11OpenLayout(Kit* kit);
+// On the kit thread, for each event: non-zero when it says the monitors or
+// the work areas may have changed.
+int x11LayoutNotice(Kit* kit, XEvent* e);
 // Reaps started helpers (xdg-open) without blocking; from the kit thread.
 void x11ReapChildren();
 // Plays a RIFF WAVE (PCM 8 or 16 bit) on the default ALSA device from a sound

@@ -399,7 +399,8 @@ int isWindowMaximised(Kit* kit, WindowHandle window) {
     return (vert && horz) || full;
 }
 
-void windowRect(Kit* kit, WindowHandle window, ScreenRect* out) {
+// The window's outer rectangle in desktop pixels.
+static void desktopWindowRect(Kit* kit, WindowHandle window, ScreenRect* out) {
     const X11WindowFacts* f = factsOf(kit, window);
     if (f && f->rectKnown) {
         *out = f->rect;
@@ -430,6 +431,12 @@ void windowRect(Kit* kit, WindowHandle window, ScreenRect* out) {
                       y + (int)height + b + (int)extents[3]};
 }
 
+void windowRect(Kit* kit, WindowHandle window, ScreenRect* out) {
+    ScreenRect r;
+    desktopWindowRect(kit, window, &r);
+    *out = toProgramRect(&kit->map, r);
+}
+
 // ---- the pointer ----
 
 void getCursorPos(Kit* kit, int* x, int* y) {
@@ -438,6 +445,7 @@ void getCursorPos(Kit* kit, int* x, int* y) {
     if (!kit->cursorWarped) {
         *x = kit->rootX;
         *y = kit->rootY;
+        toProgramPoint(&kit->map, x, y);
         return;
     }
     // On the connection that moved the cursor, so that the move is seen.
@@ -451,9 +459,11 @@ void getCursorPos(Kit* kit, int* x, int* y) {
         kit->rootY = *y;
         kit->lastPointerRead = readClock(kit);
     }
+    toProgramPoint(&kit->map, x, y);
 }
 
 void setCursorPos(Kit* kit, int x, int y) {
+    toDesktopPoint(&kit->map, &x, &y);
     kit->cursorWarped = 1;
     // A warp reports no motion: the next frame asks where the pointer is,
     // relative to the window too.

@@ -35,6 +35,9 @@ constexpr int BAND_ROWS = 16;
 // s after which the main thread asks where the pointer is even though no
 // movement was reported: another program's warp reports none.
 constexpr double WARP_CHECK_PERIOD = 0.06;
+// The pointer's place relative to the window while it is on another screen;
+// left of or above the window it is negative.
+constexpr int OFF_SCREEN = -1000000;
 
 static double monotonicSeconds() {
     timespec t;
@@ -67,36 +70,41 @@ static inline uint32_t placeChannel(uint32_t v8, ChannelShift c) {
     return c.bits >= 8 ? v8 << (c.shift + c.bits - 8) : (v8 >> (8 - c.bits)) << c.shift;
 }
 
-// Rows first..last of `shown` (at most BAND_ROWS) into the band's rows from 0.
+// Rows first..last of `shown` (at most BAND_ROWS / scale) into the band from
+// its top, each pixel a scale x scale block: the cat stays crisp at any scale.
 static void convertRows(Kit* kit, int first, int last) {
     XImage* im = kit->band;
-    int w = kit->screen.width;
+    int w = kit->screen.width, s = kit->scale;
     bool plain = im->bits_per_pixel == 32 && im->red_mask == 0xFF0000 && im->green_mask == 0xFF00 &&
                  im->blue_mask == 0xFF;
     ChannelShift r = channelOf(im->red_mask), g = channelOf(im->green_mask), b = channelOf(im->blue_mask);
     for (int y = first; y <= last; y++) {
         const uint16_t* from = kit->shown + (size_t)y * w;
-        char* row = im->data + (size_t)(y - first) * im->bytes_per_line;
+        int bandRow = (y - first) * s;
+        char* row = im->data + (size_t)bandRow * im->bytes_per_line;
         for (int x = 0; x < w; x++) {
             uint32_t rgb = (uint32_t)widenRgb565(from[x]);
             if (plain) {
-                ((uint32_t*)row)[x] = rgb;
+                for (int i = 0; i < s; i++) ((uint32_t*)row)[x * s + i] = rgb;
             } else {
                 uint32_t p = placeChannel(rgb >> 16, r) | placeChannel((rgb >> 8) & 0xFF, g) |
                              placeChannel(rgb & 0xFF, b);
-                XPutPixel(im, x, y - first, p);
+                for (int i = 0; i < s; i++) XPutPixel(im, x * s + i, bandRow, p);
             }
         }
+        // The block's other rows are copies of its first.
+        for (int i = 1; i < s; i++) std::memcpy(row + (size_t)i * im->bytes_per_line, row, (size_t)im->bytes_per_line);
     }
 }
 
 // Columns left..right-1 of rows top..bottom-1 of `shown` to the window, a band at a time.
 static void putRows(Kit* kit, int left, int top, int right, int bottom) {
-    for (int y = top; y < bottom; y += BAND_ROWS) {
-        int last = y + BAND_ROWS < bottom ? y + BAND_ROWS - 1 : bottom - 1;
+    int s = kit->scale, rowsAtOnce = BAND_ROWS / s;
+    for (int y = top; y < bottom; y += rowsAtOnce) {
+        int last = y + rowsAtOnce < bottom ? y + rowsAtOnce - 1 : bottom - 1;
         convertRows(kit, y, last);
-        XPutImage(kit->kitDisplay, kit->window, kit->gc, kit->band, left, 0, left, y, (unsigned)(right - left),
-                  (unsigned)(last - y + 1));
+        XPutImage(kit->kitDisplay, kit->window, kit->gc, kit->band, left * s, 0, left * s, y * s,
+                  (unsigned)((right - left) * s), (unsigned)((last - y + 1) * s));
     }
 }
 
@@ -131,6 +139,14 @@ static int buildShape(Kit* kit) {
             bandCount = n;
         }
     }
+    // In the window's pixels: each of the frame's pixels is a scale x scale block.
+    int s = kit->scale;
+    if (s > 1)
+        for (int i = 0; i < count; i++) {
+            XRectangle& r = kit->shapeRects[i];
+            r = XRectangle{(short)(r.x * s), (short)(r.y * s), (unsigned short)(r.width * s),
+                           (unsigned short)(r.height * s)};
+        }
     return count;
 }
 
@@ -178,10 +194,13 @@ static void present(Kit* kit) {
     // a shaped window at every move.
     if (kit->exposed) {
         kit->exposed = 0;
-        int left = kit->exposeLeft < 0 ? 0 : kit->exposeLeft;
-        int top = kit->exposeTop < 0 ? 0 : kit->exposeTop;
-        int right = kit->exposeRight > w ? w : kit->exposeRight;
-        int bottom = kit->exposeBottom > h ? h : kit->exposeBottom;
+        // Exposures are in the window's pixels: the frame's pixels that cover them.
+        int s = kit->scale;
+        int left = kit->exposeLeft < 0 ? 0 : kit->exposeLeft / s;
+        int top = kit->exposeTop < 0 ? 0 : kit->exposeTop / s;
+        int right = (kit->exposeRight + s - 1) / s, bottom = (kit->exposeBottom + s - 1) / s;
+        if (right > w) right = w;
+        if (bottom > h) bottom = h;
         if (left < right && top < bottom) {
             putRows(kit, left, top, right, bottom);
             put = true;
@@ -234,6 +253,7 @@ static KeyCode findEscapeKey(Display* d) {
 }
 
 static void serveEvent(Kit* kit, XEvent* e) {
+    if (x11LayoutNotice(kit, e)) kit->layoutChanged.store(1);
     switch (e->type) {
     case Expose: {
         int left = e->xexpose.x, top = e->xexpose.y;
@@ -389,8 +409,8 @@ static void setWindowProperties(Kit* kit) {
     // A fixed size the window manager keeps, and a position of our own choosing.
     XSizeHints size{};
     size.flags = PPosition | USPosition | PMinSize | PMaxSize;
-    size.min_width = size.max_width = kit->screen.width;
-    size.min_height = size.max_height = kit->screen.height;
+    size.min_width = size.max_width = kit->screen.width * kit->scale;
+    size.min_height = size.max_height = kit->screen.height * kit->scale;
     XSetWMNormalHints(d, kit->window, &size);
     char host[256] = "";
     if (gethostname(host, sizeof host - 1) == 0) {
@@ -454,6 +474,9 @@ Kit* openWindow(int width, int height, int bpp, int flags) {
     kit->dirtyFirst = height;
     kit->dirtyLast = -1;
     kit->shapeRects = (XRectangle*)std::calloc(X11_SHAPE_RECT_CAPACITY, sizeof(XRectangle));
+    // The window is the frame buffer at the desktop's scale.
+    x11OpenLayout(kit);
+    const int windowWidth = width * kit->scale, windowHeight = height * kit->scale;
 
     Visual* visual = DefaultVisual(d, kit->screenNumber);
     int depth = DefaultDepth(d, kit->screenNumber);
@@ -463,15 +486,16 @@ Kit* openWindow(int width, int height, int bpp, int flags) {
     attrs.event_mask = WINDOW_EVENTS | VisibilityChangeMask;
     // Clicks on the window are its own: no ancestor sees them.
     attrs.do_not_propagate_mask = ButtonPressMask | ButtonReleaseMask | KeyPressMask | KeyReleaseMask;
-    kit->window = XCreateWindow(d, kit->root, 0, 0, (unsigned)width, (unsigned)height, 0, depth, InputOutput, visual,
+    kit->window = XCreateWindow(d, kit->root, 0, 0, (unsigned)windowWidth, (unsigned)windowHeight, 0, depth,
+                                InputOutput, visual,
                                 CWBackPixmap | CWBorderPixel | CWEventMask | CWDontPropagate, &attrs);
     kit->parent = kit->root;
     XSelectInput(d, kit->root, PropertyChangeMask);
     kit->gc = XCreateGC(d, kit->window, 0, nullptr);
     int bitsPerPixel = depth > 16 ? 32 : depth > 8 ? 16 : 8;
-    char* data = (char*)std::calloc((size_t)width * BAND_ROWS, (size_t)bitsPerPixel / 8);
-    kit->band = XCreateImage(d, visual, (unsigned)depth, ZPixmap, 0, data, (unsigned)width, (unsigned)BAND_ROWS,
-                             bitsPerPixel, 0);
+    char* data = (char*)std::calloc((size_t)windowWidth * BAND_ROWS, (size_t)bitsPerPixel / 8);
+    kit->band = XCreateImage(d, visual, (unsigned)depth, ZPixmap, 0, data, (unsigned)windowWidth,
+                             (unsigned)BAND_ROWS, bitsPerPixel, 0);
     // Pixels are written in the host's order; Xlib swaps them if the server's differs.
     uint16_t probe = 1;
     kit->band->byte_order = *(uint8_t*)&probe ? LSBFirst : MSBFirst;
@@ -544,6 +568,8 @@ void unlockScreen(Kit* kit, int firstRow, int lastRow) {
 }
 
 void moveWindow(Kit* kit, int x, int y) {
+    // lastX, lastY and everything the server tells are desktop pixels.
+    toDesktopPoint(&kit->map, &x, &y);
     if (x == KEEP_COORDINATE) x = kit->lastX;
     if (y == KEEP_COORDINATE) y = kit->lastY;
     // Someone else moved the window (the window manager, a tool): a report of
@@ -592,8 +618,8 @@ static void readPointer(Kit* kit, xcb_connection_t* c) {
     kit->rootX = r->root_x;
     kit->rootY = r->root_y;
     // Off this screen the pointer is nowhere near the window.
-    kit->windowX = r->same_screen ? r->win_x : -1;
-    kit->windowY = r->same_screen ? r->win_y : -1;
+    kit->windowX = r->same_screen ? r->win_x : OFF_SCREEN;
+    kit->windowY = r->same_screen ? r->win_y : OFF_SCREEN;
     kit->windowOriginX = r->root_x - r->win_x;
     kit->windowOriginY = r->root_y - r->win_y;
     kit->pointerButtons = buttonBits(r->mask);
@@ -634,16 +660,25 @@ void getMouse(Kit* kit, int* x, int* y, int* wheel, int* buttons) {
     int held = kit->pointerFresh ? kit->pointerButtons & owned : kit->buttonsDown.load();
     kit->reportedButtons = 0;
     bool inside = kit->pointerInside.load() || owned;
-    if (!isActive(kit) || !inside || kit->windowX < 0) return;
+    if (!isActive(kit) || !inside || kit->windowX == OFF_SCREEN) return;
     // The window may have moved under a still pointer since it was asked.
     int wx = kit->windowX, wy = kit->windowY;
     if (kit->lastX != KEEP_COORDINATE && kit->lastY != KEEP_COORDINATE) {
         wx += kit->windowOriginX - kit->lastX;
         wy += kit->windowOriginY - kit->lastY;
     }
-    if (wx < 0 || wy < 0 || wx >= kit->screen.width || wy >= kit->screen.height) return;
-    *x = wx;
-    *y = wy;
+    int s = kit->scale, right = kit->screen.width * s - 1, bottom = kit->screen.height * s - 1;
+    if (wx < 0 || wy < 0 || wx > right || wy > bottom) {
+        if (!owned) return;
+        // Held beyond the window (the cat kept inside the work area while the
+        // pointer went over a dock): the nearest pixel of the window, so that
+        // the drag goes on and its release is seen where it happens.
+        wx = wx < 0 ? 0 : wx > right ? right : wx;
+        wy = wy < 0 ? 0 : wy > bottom ? bottom : wy;
+    }
+    // The frame's pixel under the pointer: each is a scale x scale block of the window.
+    *x = wx / s;
+    *y = wy / s;
     *wheel = 0;
     *buttons = kit->reportedButtons = held;
 }

@@ -1,0 +1,76 @@
+#!/bin/sh
+# x11_desktop_monitors.sh - two monitors of unequal height: a nested Xephyr
+# with two Xinerama heads, 1280 x 800 at (0, 0) and 1024 x 600 at (1280, 0),
+# on a 2304 x 800 root, with openbox.
+#
+# The cat starts on the primary monitor's floor (window top 800 - 184); dropped
+# on the second it lands on that monitor's floor (600 - 184), not in the 200
+# rows below it that no monitor shows; led by the cursor back to the first, it
+# walks off the second monitor's floor and falls to the first one's.
+set -u
+. "$(dirname "$0")/x11_lib.sh"
+trap x11_cleanup EXIT
+
+if ! command -v Xephyr >/dev/null 2>&1; then
+    echo "FAIL - Xephyr is not installed (make deps)"
+    exit 1
+fi
+x11_start_desktop
+Xephyr -displayfd 4 -br +xinerama -screen 1280x800 -screen 1024x600 -nolisten tcp 4>"$X11_WORK/nested" 2>/dev/null &
+EXTRA_PIDS="$EXTRA_PIDS $!"
+i=0
+while [ ! -s "$X11_WORK/nested" ] && [ $i -lt 100 ]; do sleep 0.05; i=$((i + 1)); done
+DISPLAY=:$(cat "$X11_WORK/nested")
+export DISPLAY
+HOME=$X11_WORK/home openbox >/dev/null 2>&1 &
+EXTRA_PIDS="$EXTRA_PIDS $!"
+i=0
+while ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && [ $i -lt 100 ]; do
+    sleep 0.05
+    i=$((i + 1))
+done
+size=$(xwininfo -root 2>/dev/null | awk '/^ *Width:/ {w = $2} /^ *Height:/ {h = $2} END {print w "x" h}')
+[ "$size" = "2304x800" ]
+check "the nested server's root is 2304x800 ($size)" $?
+
+x11_start_app
+[ -n "$APP_WINDOW" ]
+check "the program's window appears" $?
+[ -n "$APP_WINDOW" ] || x11_finish
+x11_wait_top 10 $((800 - X11_STAND_TO_WINDOW_TOP))
+[ $? -eq 0 ] && [ "$WIN_X" -lt 1280 ]
+check "the cat starts on the first monitor's floor: window top $((800 - X11_STAND_TO_WINDOW_TOP)) (at ${WIN_X},${WIN_Y})" $?
+
+# Carry the cat onto the second monitor and let it go there.
+x11_wait_still 5
+x11_find_cat "$APP_WINDOW" 136 183
+[ -n "$CAT_X" ]
+check "a pixel of the cat is found on the screen" $?
+[ -n "$CAT_X" ] || x11_finish
+xdotool mousemove "$CAT_X" "$CAT_Y" mousedown 1
+sleep 0.2
+for step in 1 2 3 4 5 6 7 8 9 10; do
+    xdotool mousemove $((CAT_X + (1900 - CAT_X) * step / 10)) $((CAT_Y + (200 - CAT_Y) * step / 10))
+    sleep 0.05
+done
+sleep 0.3
+xdotool mouseup 1
+# Out of the cat's way, still on the second monitor, so it is not led off.
+sleep 0.1
+xdotool mousemove 2250 20
+x11_wait_top 10 $((600 - X11_STAND_TO_WINDOW_TOP))
+[ $? -eq 0 ] && [ "$WIN_X" -ge 1200 ]
+check "dropped on the second monitor it lands on its floor: window top $((600 - X11_STAND_TO_WINDOW_TOP)) (at ${WIN_X},${WIN_Y})" $?
+import -window root "$X11_OUT/x11-desktop-monitors.png" 2>/dev/null
+
+# The cursor on the first monitor's floor, far to the left: the cat follows
+# it, walks off the second monitor's floor and falls to the first one's.
+xdotool mousemove 700 790
+x11_wait_top 30 $((800 - X11_STAND_TO_WINDOW_TOP))
+[ $? -eq 0 ] && [ "$WIN_X" -lt 1280 ]
+check "led to the first monitor, it falls to its floor: window top $((800 - X11_STAND_TO_WINDOW_TOP)) (at ${WIN_X},${WIN_Y})" $?
+
+x11_press_escape
+[ "$APP_STATUS" = 0 ]
+check "Esc ends the program with exit code 0 (${APP_STATUS})" $?
+x11_finish
