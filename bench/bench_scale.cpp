@@ -3,7 +3,7 @@
 // frame where the cat moved) and for the whole 200 x 200 picture (an exposure).
 #include <benchmark/benchmark.h>
 #include <vector>
-#include "platform/win32/win32_rules.h"
+#include "platform/desktop_rules.h"
 
 static void spreadBench(benchmark::State& state, int rows) {
     const int scale = (int)state.range(0);

@@ -35,7 +35,7 @@
 #include "platform/random.h"
 #include "platform/win32/win32.h"
 #include "platform/win32/win32_ending.h"
-#include "platform/win32/win32_rules.h"
+#include "platform/desktop_rules.h"
 
 constexpr const char* WINDOW_CLASS = "purrlixWindow";
 // A timer that wakes within a fraction of a millisecond without raising the

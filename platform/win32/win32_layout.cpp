@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include "platform/desktop.h"
 #include "platform/win32/win32.h"
-#include "platform/win32/win32_rules.h"
+#include "platform/desktop_rules.h"
 
 // GetDpiForMonitor (shcore.dll, Windows 8.1 on) and the kind of dots per inch
 // asked for: the effective ones, the user's scaling setting included.

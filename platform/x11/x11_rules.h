@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include "platform/desktop.h"
 // scaleForDpi and readScaleSetting: the same rules on every desktop.
-#include "platform/win32/win32_rules.h"
+#include "platform/desktop_rules.h"
 
 // _NET_WM_STRUT_PARTIAL's twelve numbers: the widths reserved at the root
 // window's left, right, top and bottom edges, then the first and last row

@@ -1,6 +1,7 @@
-// win32_rules.h - the Windows backend's rules for monitors and scale, kept
-// free of the system's headers so the unit tests on any system hold them to
-// account.
+// desktop_rules.h - the rules every backend follows for monitors and scale:
+// the scale for a monitor's dots per inch, PURRLIX_SCALE, the frame buffer
+// spread into scale x scale blocks, the primary monitor first. Kept free of the
+// system's headers, so the unit tests on any system hold them to account.
 #pragma once
 #include <cstdint>
 #include <cstring>

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/win32/win32_rules.h"
+#include "platform/desktop_rules.h"
 
 namespace {
 
