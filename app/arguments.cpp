@@ -15,7 +15,9 @@ constexpr const char* USAGE_FILES =
     "              ends and read at the next start: beside purrlix.exe when\n"
     "              that folder can be written to, else %LOCALAPPDATA%\\purrlix\\.\n"
     "  purrlix.html  beside purrlix.exe: the page WEBSITE opens.\n";
-constexpr const char* USAGE_ENVIRONMENT = "  None is read.\n";
+constexpr const char* USAGE_ENVIRONMENT =
+    "  PURRLIX_SCALE   1 to 4: the size of the cat's pixels, instead of the\n"
+    "                  primary monitor's scale.\n";
 #else
 constexpr const char* USAGE_PROGRAM = "purrlix";
 constexpr const char* USAGE_FILES =
@@ -29,7 +31,9 @@ constexpr const char* USAGE_ENVIRONMENT =
     "  DISPLAY         the X display the cat lives on.\n"
     "  XDG_STATE_HOME  where the save goes when the program's folder is not\n"
     "                  writable; ~/.local/state when unset.\n"
-    "  HOME            the home folder, for that default.\n";
+    "  HOME            the home folder, for that default.\n"
+    "  PURRLIX_SCALE   1 to 4: the size of the cat's pixels, instead of the\n"
+    "                  scale from Xft.dpi.\n";
 #endif
 
 }  // namespace
