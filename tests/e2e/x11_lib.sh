@@ -149,9 +149,10 @@ x11_geometry() {
         /^ *Height:/ {print "WIN_H=" $2}')"
 }
 
-# The work area's height from _NET_WORKAREA (the screen's when absent).
+# The work area's height from _NET_WORKAREA (the screen's when absent, as
+# under kwin, where xprop says "not found").
 x11_work_area_height() {
-    xprop -root _NET_WORKAREA 2>/dev/null | awk -F'[=,]' '/_NET_WORKAREA/ {gsub(/ /, ""); print $5; found=1}
+    xprop -root _NET_WORKAREA 2>/dev/null | awk -F'[=,]' '/^_NET_WORKAREA\(CARDINAL\)/ {gsub(/ /, ""); print $5; found=1}
         END {if (!found) print 800}'
 }
 
