@@ -343,12 +343,16 @@ static void serveEvent(Kit* kit, XEvent* e) {
         unsigned b = e->xbutton.button;
         int bit = b == Button1 ? 1 : b == Button3 ? 2 : b == Button2 ? 4 : 0;
         if (!bit) break;
+        // Window managers give a dock no focus, not even on a click: the
+        // click on the cat takes it, so that Esc reaches the program. The
+        // window counts as active from this press on, before the server's
+        // word arrives, so that the press itself is seen.
+        if (e->type == ButtonPress && !kit->focused.load()) {
+            XSetInputFocus(kit->kitDisplay, kit->window, RevertToPointerRoot, e->xbutton.time);
+            kit->focused.store(1);
+        }
         if (e->type == ButtonPress) kit->buttonsDown.fetch_or(bit);
         else kit->buttonsDown.fetch_and(~bit);
-        // Window managers give a dock no focus, not even on a click: the
-        // click on the cat takes it, so that Esc reaches the program.
-        if (e->type == ButtonPress && !kit->focused.load())
-            XSetInputFocus(kit->kitDisplay, kit->window, RevertToPointerRoot, e->xbutton.time);
         kit->pointerMoved.store(1);
         break;
     }
