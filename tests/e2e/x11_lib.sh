@@ -69,9 +69,13 @@ x11_start_desktop() {
     export DISPLAY
     # The window manager with an empty home: the system's own configuration,
     # nobody's settings. fluxbox would open a window to say it cannot set a
-    # wallpaper. The desktop ones read their settings over a session bus.
+    # wallpaper. The desktop ones read their settings over a session bus, and
+    # would start an accessibility bus that outlives the test.
     mkdir -p "$X11_WORK/home/.fluxbox"
     echo 'background: none' >"$X11_WORK/home/.fluxbox/overlay"
+    NO_AT_BRIDGE=1
+    GTK_A11Y=none
+    export NO_AT_BRIDGE GTK_A11Y
     case $X11_WM in
     openbox) HOME=$X11_WORK/home openbox >/dev/null 2>&1 & ;;
     mutter) HOME=$X11_WORK/home dbus-run-session mutter --x11 >/dev/null 2>&1 & ;;
