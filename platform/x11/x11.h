@@ -98,14 +98,22 @@ struct Kit {
     std::atomic<int> placedX, placedY;  // where the window really is, from its configure events
     std::atomic<int> placements;    // how many configure events have told a position
     std::atomic<int> mapped;        // the window is mapped (map and unmap events)
-    std::atomic<int> stackingChanged;  // the window manager's stacking list changed since it was read
+    std::atomic<int> stackingChanged;  // a top-level window was restacked, mapped or unmapped since the tree was read
+    std::atomic<int> clientsChanged;   // 1: top-level windows came; 2: some went or were reparented
+    std::atomic<unsigned long> ownTopLevel;  // the root's child that holds the window, as the survey last found it
+    Window ownAbove;            // kit thread: the sibling just below ownTopLevel, from its last configure event
 
     // ---- main thread ----
     int lastX, lastY;           // where the window was last sent
     int placementsAtMove;       // `placements` when the window was last sent
     RandomState random;
-    long clients[X11_STACK_CAPACITY];  // the window manager's stacking list as last read, bottom to top
-    int clientCount;            // -1: no list (no window manager publishes one)
+    // The root's children as last read, bottom to top, and the client each
+    // holds (the window carrying WM_STATE; 0: none, or not looked for yet).
+    Window topLevels[X11_STACK_CAPACITY];
+    Window topClients[X11_STACK_CAPACITY];
+    unsigned char topResolved[X11_STACK_CAPACITY];  // 1: topClients[i] was looked for
+    int topCount;
+    int managed;                // some top-level holds a WM_STATE client: a window manager runs
     Window stack[X11_STACK_CAPACITY];  // below the own window, top-most first
     int stackCount;
     int stackCursor;            // where nextWindowBelow last answered: the walk asks in order

@@ -69,36 +69,108 @@ static Window topLevelOf(Display* d, Window root, Window window) {
     return 0;
 }
 
-// Fills kit->stack with the windows below the program's own, top-most first.
-static void snapshotStack(Kit* kit) {
-    Display* d = kit->display;
-    kit->stackCount = 0;
-    // The window manager's list runs bottom to top and names client windows.
-    // It is read again only when it changed: the kit thread hears of that.
-    if (kit->stackingChanged.exchange(0))
-        kit->clientCount =
-            x11ReadLongs(d, kit->root, kit->atoms.netClientListStacking, XA_WINDOW, kit->clients, X11_STACK_CAPACITY);
-    const long* clients = kit->clients;
-    int n = kit->clientCount;
-    int own = -1;
-    for (int i = 0; i < n; i++)
-        if ((Window)clients[i] == kit->window) own = i;
-    if (own >= 0) {
-        for (int i = own - 1; i >= 0; i--) kit->stack[kit->stackCount++] = (Window)clients[i];
-        return;
-    }
-    // Not listed (yet): read the list again next time.
-    kit->stackingChanged.store(1);
-    // No window manager list (or not in it yet): the root's children, also bottom to top.
-    Window top = topLevelOf(d, kit->root, kit->window);
+// How deep below a root's child its client may sit: a window manager's frame
+// holds it directly or inside a wrapper of its own.
+constexpr int CLIENT_DEPTH = 3;
+
+// The window carrying WM_STATE at or below `window`, top-most first; 0 when
+// there is none.
+static Window clientOf(Display* d, Atom wmState, Window window, int depth) {
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    unsigned before = x11ErrorCount();
+    int status = XGetWindowProperty(d, window, wmState, 0, 0, False, AnyPropertyType, &type, &format, &items, &after,
+                                    &data);
+    if (data) XFree(data);
+    if (status != Success || x11ErrorCount() != before) return 0;
+    if (type != None) return window;
+    if (depth <= 0) return 0;
     Window rootReturn, parent, *kids = nullptr;
     unsigned count = 0;
-    if (!top || !XQueryTree(d, kit->root, &rootReturn, &parent, &kids, &count)) return;
-    int at = -1;
-    for (unsigned i = 0; i < count; i++)
-        if (kids[i] == top) at = (int)i;
-    for (int i = at - 1; i >= 0 && kit->stackCount < X11_STACK_CAPACITY; i--) kit->stack[kit->stackCount++] = kids[i];
+    if (!XQueryTree(d, window, &rootReturn, &parent, &kids, &count)) return 0;
+    Window found = 0;
+    for (int i = (int)count - 1; i >= 0 && !found; i--) found = clientOf(d, wmState, kids[i], depth - 1);
     if (kids) XFree(kids);
+    return found;
+}
+
+// The last tree's children and clients, to keep what is still true.
+static Window previousTops[X11_STACK_CAPACITY];
+static Window previousClients[X11_STACK_CAPACITY];
+static unsigned char previousResolved[X11_STACK_CAPACITY];
+
+// Reads the root's children again, bottom to top, and finds the client of
+// each one not known from the last reading. A frame keeps its client until
+// windows go or are reparented; a frame without one is looked at again when
+// new windows come, as its client may have arrived.
+static void readTopLevels(Kit* kit) {
+    Display* d = kit->display;
+    int changes = kit->clientsChanged.exchange(0);
+    int oldCount = changes & 2 ? 0 : kit->topCount;
+    std::memcpy(previousTops, kit->topLevels, (size_t)oldCount * sizeof(Window));
+    std::memcpy(previousClients, kit->topClients, (size_t)oldCount * sizeof(Window));
+    std::memcpy(previousResolved, kit->topResolved, (size_t)oldCount);
+    kit->topCount = 0;
+    kit->managed = 0;
+    Window rootReturn, parent, *kids = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(d, kit->root, &rootReturn, &parent, &kids, &count)) return;
+    int n = count < (unsigned)X11_STACK_CAPACITY ? (int)count : X11_STACK_CAPACITY;
+    int near = 0;  // where the last reading's match was: the order rarely changes much
+    for (int i = 0; i < n; i++) {
+        Window top = kids[i];
+        int found = -1;
+        for (int k = 0; k < oldCount && found < 0; k++) {
+            int at = (near + k) % oldCount;
+            if (previousTops[at] == top) found = at;
+        }
+        kit->topLevels[i] = top;
+        if (found >= 0 && previousResolved[found] && !(changes & 1 && !previousClients[found])) {
+            near = found;
+            kit->topClients[i] = previousClients[found];
+            kit->topResolved[i] = previousResolved[found];
+        } else {
+            Window client = clientOf(d, kit->atoms.wmState, top, CLIENT_DEPTH);
+            kit->topClients[i] = client;
+            // Without a client, only a window the window manager would manage
+            // (not override-redirect) can be a client, and only where none runs.
+            XWindowAttributes a;
+            unsigned before = x11ErrorCount();
+            bool plain = !client && XGetWindowAttributes(d, top, &a) && x11ErrorCount() == before &&
+                         !a.override_redirect;
+            kit->topResolved[i] = plain ? 2 : 1;
+        }
+        if (kit->topClients[i]) kit->managed = 1;
+    }
+    kit->topCount = n;
+    if (kids) XFree(kids);
+}
+
+// Fills kit->stack with the client windows below the program's own, top-most
+// first, from the real stacking order: the root's children, each frame
+// standing for the client it holds (a window manager's own stacking list
+// need not be in that order).
+static void snapshotStack(Kit* kit) {
+    kit->stackCount = 0;
+    if (kit->stackingChanged.exchange(0) || kit->clientsChanged.load()) readTopLevels(kit);
+    int own = -1;
+    for (int i = 0; i < kit->topCount && own < 0; i++)
+        if (kit->topClients[i] == kit->window || kit->topLevels[i] == kit->window) own = i;
+    if (own < 0) {
+        // Not in the tree as read (being managed just now): read it again next time.
+        kit->stackingChanged.store(1);
+        kit->clientsChanged.fetch_or(1);
+        return;
+    }
+    kit->ownTopLevel.store((unsigned long)kit->topLevels[own]);
+    for (int i = own - 1; i >= 0; i--) {
+        Window w = kit->topClients[i];
+        // No window manager: the root's plain children are the windows.
+        if (!w && !kit->managed && kit->topResolved[i] == 2) w = kit->topLevels[i];
+        if (w) kit->stack[kit->stackCount++] = w;
+    }
 }
 
 // The answers to one window's questions, in flight.

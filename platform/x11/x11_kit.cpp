@@ -1,5 +1,5 @@
-// x11_kit.cpp - the window half of the kit on X11: a managed, undecorated,
-// always-on-top window shaped by the frame buffer's colour key, shown by a kit
+// x11_kit.cpp - the window half of the kit on X11: an undecorated
+// always-on-top dock window shaped by the frame buffer's colour key, shown by a kit
 // thread that presents only the rows that really changed.
 #include <X11/Xatom.h>
 #include <X11/extensions/XInput2.h>
@@ -252,6 +252,17 @@ static KeyCode findEscapeKey(Display* d) {
     return found;
 }
 
+// The root reports every top-level window's configure event: the stacking
+// order is read again only when one may have changed it. The window's own
+// moves change nothing there and are the most frequent by far.
+static void noteTopLevelConfigured(Kit* kit, Window window, Window above) {
+    if (window == (Window)kit->ownTopLevel.load()) {
+        if (above == kit->ownAbove) return;
+        kit->ownAbove = above;
+    }
+    kit->stackingChanged.store(1);
+}
+
 static void serveEvent(Kit* kit, XEvent* e) {
     if (x11LayoutNotice(kit, e)) kit->layoutChanged.store(1);
     switch (e->type) {
@@ -281,8 +292,6 @@ static void serveEvent(Kit* kit, XEvent* e) {
         break;
     case PropertyNotify:
         if (e->xproperty.window == kit->root && e->xproperty.atom == kit->atoms.netActiveWindow) readActiveWindow(kit);
-        else if (e->xproperty.window == kit->root && e->xproperty.atom == kit->atoms.netClientListStacking)
-            kit->stackingChanged.store(1);
         else if (e->xproperty.window == kit->window && e->xproperty.atom == kit->atoms.netWmState) readOwnState(kit);
         break;
     case VisibilityNotify:
@@ -297,6 +306,11 @@ static void serveEvent(Kit* kit, XEvent* e) {
         }
         break;
     case ConfigureNotify:
+        // A top-level window moved, resized or restacked (from the root).
+        if (e->xconfigure.event != e->xconfigure.window) {
+            noteTopLevelConfigured(kit, e->xconfigure.window, e->xconfigure.above);
+            break;
+        }
         // Where the window really is, whoever moved it. A window manager's
         // frame makes the server's own report relative to the frame; the
         // manager then reports the place on the screen itself (send_event).
@@ -310,9 +324,31 @@ static void serveEvent(Kit* kit, XEvent* e) {
     case MapNotify:
     case UnmapNotify:
         if (e->xany.window == kit->window) kit->mapped.store(e->type == MapNotify);
+        if ((e->type == MapNotify ? e->xmap.event : e->xunmap.event) == kit->root) {
+            kit->stackingChanged.store(1);
+            // A frame mapped may hold a client that was not there before.
+            if (e->type == MapNotify) kit->clientsChanged.fetch_or(1);
+        }
         break;
     case ReparentNotify:
         if (e->xreparent.window == kit->window) kit->parent = e->xreparent.parent;
+        if (e->xreparent.event == kit->root) {
+            kit->stackingChanged.store(1);
+            kit->clientsChanged.fetch_or(2);
+        }
+        break;
+    case CreateNotify:
+        kit->stackingChanged.store(1);
+        kit->clientsChanged.fetch_or(1);
+        break;
+    case DestroyNotify:
+        if (e->xdestroywindow.event == kit->root) {
+            kit->stackingChanged.store(1);
+            kit->clientsChanged.fetch_or(2);
+        }
+        break;
+    case CirculateNotify:
+        kit->stackingChanged.store(1);
         break;
     case EnterNotify:
     case LeaveNotify:
@@ -327,6 +363,14 @@ static void serveEvent(Kit* kit, XEvent* e) {
         unsigned b = e->xbutton.button;
         int bit = b == Button1 ? 1 : b == Button3 ? 2 : b == Button2 ? 4 : 0;
         if (!bit) break;
+        // Window managers give a dock no focus, not even on a click: the
+        // click on the cat takes it, so that Esc reaches the program. The
+        // window counts as active from this press on, before the server's
+        // word arrives, so that the press itself is seen.
+        if (e->type == ButtonPress && !kit->focused.load()) {
+            XSetInputFocus(kit->kitDisplay, kit->window, RevertToPointerRoot, e->xbutton.time);
+            kit->focused.store(1);
+        }
         if (e->type == ButtonPress) kit->buttonsDown.fetch_or(bit);
         else kit->buttonsDown.fetch_and(~bit);
         kit->pointerMoved.store(1);
@@ -392,6 +436,18 @@ static void setWindowProperties(Kit* kit) {
     // No title bar or border: the Motif hints' decorations field, flag 2, value 0.
     long motif[5] = {2, 0, 0, 0, 0};
     XChangeProperty(d, kit->window, a.motifWmHints, a.motifWmHints, 32, PropModeReplace, (unsigned char*)motif, 5);
+    // A dock: the window managers that hold a normal window inside the screen
+    // (mutter, metacity, kwin, icewm) put a dock exactly where it is asked,
+    // partly off the screen too, and every one tried keeps it above normal
+    // windows. None of them gives it the focus: a click takes it (serveEvent).
+    Atom windowType = XInternAtom(d, "_NET_WM_WINDOW_TYPE", False);
+    Atom dock = XInternAtom(d, "_NET_WM_WINDOW_TYPE_DOCK", False);
+    XChangeProperty(d, kit->window, windowType, XA_ATOM, 32, PropModeReplace, (unsigned char*)&dock, 1);
+    // Frame extents of its own, all zero: a compositor takes the window for
+    // one that draws its own shadow and draws none around the cat.
+    long noExtents[4] = {0, 0, 0, 0};
+    XChangeProperty(d, kit->window, XInternAtom(d, "_GTK_FRAME_EXTENTS", False), XA_CARDINAL, 32, PropModeReplace,
+                    (unsigned char*)noExtents, 4);
     long states[3] = {(long)a.netWmStateAbove, (long)a.netWmStateSkipTaskbar, (long)a.netWmStateSkipPager};
     XChangeProperty(d, kit->window, a.netWmState, XA_ATOM, 32, PropModeReplace, (unsigned char*)states, 3);
     long pid = (long)getpid();
@@ -490,7 +546,8 @@ Kit* openWindow(int width, int height, int bpp, int flags) {
                                 InputOutput, visual,
                                 CWBackPixmap | CWBorderPixel | CWEventMask | CWDontPropagate, &attrs);
     kit->parent = kit->root;
-    XSelectInput(d, kit->root, PropertyChangeMask);
+    // The root's substructure: top-level windows mapped, moved, restacked.
+    XSelectInput(d, kit->root, PropertyChangeMask | SubstructureNotifyMask);
     kit->gc = XCreateGC(d, kit->window, 0, nullptr);
     int bitsPerPixel = depth > 16 ? 32 : depth > 8 ? 16 : 8;
     char* data = (char*)std::calloc((size_t)windowWidth * BAND_ROWS, (size_t)bitsPerPixel / 8);
@@ -503,6 +560,7 @@ Kit* openWindow(int width, int height, int bpp, int flags) {
     // Until the server has told anything, the pointer and the stacking list are asked for.
     kit->pointerMoved.store(1);
     kit->stackingChanged.store(1);
+    kit->clientsChanged.store(2);
 
     // Transparent from the first moment: an empty shape until the program draws.
     XShapeCombineRectangles(d, kit->window, ShapeBounding, 0, 0, nullptr, 0, ShapeSet, YXBanded);

@@ -1,6 +1,6 @@
 #!/bin/sh
 # x11_lib.sh - what the X11 end-to-end tests share: a private X server with a
-# window manager, the real build/linux/purrlix started from a fresh folder,
+# window manager (openbox, or X11_WM: xfwm4, mutter, kwin, metacity, fluxbox, icewm), the real build/linux/purrlix started from a fresh folder,
 # window geometry, screen pixels, checks and the clean-up by process id.
 #
 # Sourced by tests/e2e/x11_*.sh. Run on its own (as `make e2e` does with every
@@ -41,9 +41,15 @@ x11_finish() {
     exit 0
 }
 
-# An X server on a display number it picks itself, and openbox on it.
+# An X server on a display number it picks itself, and the window manager
+# X11_WM (openbox when unset) on it.
 x11_start_desktop() {
-    for tool in Xvfb openbox xdotool xwininfo xprop import od awk; do
+    X11_WM=${X11_WM:-openbox}
+    case $X11_WM in
+    kwin) wm_command=kwin_x11 ;;
+    *) wm_command=$X11_WM ;;
+    esac
+    for tool in Xvfb "$wm_command" dbus-run-session xdotool xwininfo xprop import od awk; do
         if ! command -v "$tool" >/dev/null 2>&1; then
             echo "FAIL - $tool is not installed (make deps)"
             exit 1
@@ -61,15 +67,29 @@ x11_start_desktop() {
     while [ ! -s "$X11_WORK/display" ] && [ $i -lt 100 ]; do sleep 0.05; i=$((i + 1)); done
     DISPLAY=:$(cat "$X11_WORK/display")
     export DISPLAY
-    # openbox with an empty home: the system's own configuration, nobody's settings.
-    mkdir -p "$X11_WORK/home"
-    HOME=$X11_WORK/home openbox >/dev/null 2>&1 &
+    # The window manager with an empty home: the system's own configuration,
+    # nobody's settings. fluxbox would open a window to say it cannot set a
+    # wallpaper. The desktop ones read their settings over a session bus, and
+    # would start an accessibility bus that outlives the test.
+    mkdir -p "$X11_WORK/home/.fluxbox"
+    echo 'background: none' >"$X11_WORK/home/.fluxbox/overlay"
+    NO_AT_BRIDGE=1
+    GTK_A11Y=none
+    export NO_AT_BRIDGE GTK_A11Y
+    case $X11_WM in
+    openbox) HOME=$X11_WORK/home openbox >/dev/null 2>&1 & ;;
+    mutter) HOME=$X11_WORK/home dbus-run-session mutter --x11 >/dev/null 2>&1 & ;;
+    xfwm4) HOME=$X11_WORK/home dbus-run-session xfwm4 --compositor=off >/dev/null 2>&1 & ;;
+    *) HOME=$X11_WORK/home dbus-run-session "$wm_command" >/dev/null 2>&1 & ;;
+    esac
     OPENBOX_PID=$!
     i=0
-    while ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && [ $i -lt 100 ]; do
+    while ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && [ $i -lt 300 ]; do
         sleep 0.05
         i=$((i + 1))
     done
+    # The others announce themselves before they are done starting.
+    [ "$X11_WM" = openbox ] || sleep 1
 }
 
 # Starts a copy of the program in a fresh folder (its save lands there) and
@@ -101,8 +121,9 @@ x11_wait_window() {
 # Esc as a person presses it, with the window active (the program only sees
 # the key then); then waits up to 5 s for the end, as x11_wait_exit does.
 x11_press_escape() {
-    xdotool windowactivate --sync "$APP_WINDOW" 2>/dev/null
-    xdotool windowfocus --sync "$APP_WINDOW" 2>/dev/null
+    # A window manager may refuse to activate a dock: give up waiting for it.
+    timeout 3 xdotool windowactivate --sync "$APP_WINDOW" 2>/dev/null
+    timeout 3 xdotool windowfocus --sync "$APP_WINDOW" 2>/dev/null
     xdotool keydown Escape
     sleep 0.2
     xdotool keyup Escape
@@ -132,9 +153,10 @@ x11_geometry() {
         /^ *Height:/ {print "WIN_H=" $2}')"
 }
 
-# The work area's height from _NET_WORKAREA (the screen's when absent).
+# The work area's height from _NET_WORKAREA (the screen's when absent, as
+# under kwin, where xprop says "not found").
 x11_work_area_height() {
-    xprop -root _NET_WORKAREA 2>/dev/null | awk -F'[=,]' '/_NET_WORKAREA/ {gsub(/ /, ""); print $5; found=1}
+    xprop -root _NET_WORKAREA 2>/dev/null | awk -F'[=,]' '/^_NET_WORKAREA\(CARDINAL\)/ {gsub(/ /, ""); print $5; found=1}
         END {if (!found) print 800}'
 }
 
