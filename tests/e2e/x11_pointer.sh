@@ -216,13 +216,21 @@ check "a right click through the transparent part opens no menu of the cat's (sh
 xdotool mousemove 640 100
 x11_click 1
 sleep 0.3
-# And the cat's own pixel still opens it.
-x11_find_cat "$APP_WINDOW" 136 183
-xdotool mousemove "$CAT_X" "$CAT_Y" mousedown 3
-sleep 0.15
-xdotool mouseup 3
-sleep 0.4
-shape_after=$(shape_of)
+# And the cat's own pixel still opens it. A cat that took a step between
+# finding it and pressing is missed, so a person would press again: up to three tries.
+for try in 1 2 3; do
+    x11_find_cat "$APP_WINDOW" 136 183
+    xdotool mousemove "$CAT_X" "$CAT_Y" mousedown 3
+    sleep 0.15
+    xdotool mouseup 3
+    sleep 0.4
+    shape_after=$(shape_of)
+    [ "$(shape_height "$shape_after")" -ge 90 ] && break
+    # A press beside the cat may have opened the desktop's menu: close it.
+    xdotool mousemove 640 100
+    x11_click 1
+    sleep 0.3
+done
 [ "$(shape_height "$shape_after")" -ge 90 ]
 check "while a right click on the cat opens it (shape $shape_before, then $shape_after)" $?
 
