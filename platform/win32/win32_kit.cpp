@@ -310,10 +310,12 @@ Kit* openWindow(int width, int height, int bpp, int flags) {
     for (size_t i = 0; i < pixelCount; i++) shown[i] = 0xF81F;
     kit->dirtyFirst = kit->dirtyLast = -1;
     // The layout as the program was given it just before; its scale sizes the
-    // window. A PURRLIX_SCALE that is not a scale is said once, here.
+    // window. A PURRLIX_SCALE that is not a scale is said once, here, on the
+    // debug channel (the program has no console): not in printLine's message
+    // box, which would hold the cat back until someone closed it.
     int asked = 0;
     if (readScaleSetting(std::getenv("PURRLIX_SCALE"), &asked) < 0)
-        printLine(kit, "purrlix: PURRLIX_SCALE is not a whole number from 1 to 4; ignored");
+        OutputDebugStringA("purrlix: PURRLIX_SCALE is not a whole number from 1 to 4; ignored\n");
     DesktopLayout layout;
     readDesktopLayout(&layout);
     kit->desktop.map = desktopMapOf(&layout);
