@@ -394,7 +394,10 @@ if W=$(findWindow '^purrlix$' 30); then
         # xwininfo to see is still seen to have happened.
         xev -id "$W" -event structure >"$WORK/moves" 2>/dev/null &
         XEV_PID=$!
-        sleep 0.3
+        # A move to the same spot within half a second of the put-back is read
+        # as a window manager insisting, which the program then lets be: a
+        # person's next move comes later than that.
+        sleep 0.8
         xdotool windowmove "$W" "$AWAY_X" "$AWAY_Y"
         back=""
         i=0
