@@ -92,6 +92,7 @@ struct Kit {
     std::atomic<int> netActive;     // _NET_ACTIVE_WINDOW names the window
     std::atomic<int> shapeUpdates;  // how often the shape was sent; for measurements
     std::atomic<int> pointerMoved;  // the pointer may have moved since the main thread last asked
+    std::atomic<int> buttonsChanged;  // a press or release came since the main thread last asked
     std::atomic<int> pointerInside; // between the window's own enter and leave: over its input shape
     std::atomic<int> buttonsDown;   // bit 0 left, 1 right, 2 middle, from the window's own button events
     std::atomic<int> escapeDown;    // Esc went down while the window had the keyboard

@@ -374,6 +374,7 @@ static void serveEvent(Kit* kit, XEvent* e) {
         if (e->type == ButtonPress) kit->buttonsDown.fetch_or(bit);
         else kit->buttonsDown.fetch_and(~bit);
         kit->pointerMoved.store(1);
+        kit->buttonsChanged.store(1);
         break;
     }
     case KeyPress:
@@ -695,6 +696,10 @@ void getMouse(Kit* kit, int* x, int* y, int* wheel, int* buttons) {
     if (c) {
         // Movement reported since the question went out (or none asked):
         // ask now, so the frame sees where the pointer is.
+        // A press or release that came after the question went out may have
+        // followed a move the answer does not know yet: a press seen where the
+        // pointer was a moment before misses the cat. Ask again.
+        if (kit->buttonsChanged.exchange(0) && kit->pointerAsked) readPointer(kit, c);
         if (kit->pointerMoved.exchange(0) || !kit->xiOpcode) askPointer(kit, c);
         if (kit->pointerAsked) readPointer(kit, c);
     } else {
@@ -809,6 +814,7 @@ void waitUntil(Kit* kit, double deadline) {
     // or now and then for a warp by another program, which nothing reports.
     xcb_connection_t* c = x11QueryConnection(kit);
     if (!c || kit->cursorWarped) return;
+    kit->buttonsChanged.store(0);
     bool due = kit->pointerMoved.exchange(0) || !kit->xiOpcode ||
                monotonicSeconds() - kit->lastPointerRead >= WARP_CHECK_PERIOD;
     if (due) askPointer(kit, c);
