@@ -49,7 +49,7 @@ struct X11Atoms {
     Atom netWmName, utf8String, netWmPid, netWmIcon;
     Atom netWmState, netWmStateAbove, netWmStateSkipTaskbar, netWmStateSkipPager;
     Atom netWmStateMaximizedVert, netWmStateMaximizedHorz, netWmStateFullscreen;
-    Atom netActiveWindow, netClientListStacking, netFrameExtents, netWorkarea, netCurrentDesktop;
+    Atom netActiveWindow, netClientList, netClientListStacking, netFrameExtents, netWorkarea, netCurrentDesktop;
     Atom netSupported, motifWmHints;
 };
 
@@ -112,7 +112,9 @@ struct Kit {
     // holds (the window carrying WM_STATE; 0: none, or not looked for yet).
     Window topLevels[X11_STACK_CAPACITY];
     Window topClients[X11_STACK_CAPACITY];
-    unsigned char topResolved[X11_STACK_CAPACITY];  // 1: topClients[i] was looked for
+    // 0: not looked for yet; 1: looked for; 2: none found in a window the
+    // window manager would manage (not override-redirect), to look in again.
+    unsigned char topResolved[X11_STACK_CAPACITY];
     int topCount;
     int managed;                // some top-level holds a WM_STATE client: a window manager runs
     Window stack[X11_STACK_CAPACITY];  // below the own window, top-most first

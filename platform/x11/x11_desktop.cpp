@@ -103,8 +103,10 @@ static unsigned char previousResolved[X11_STACK_CAPACITY];
 
 // Reads the root's children again, bottom to top, and finds the client of
 // each one not known from the last reading. A frame keeps its client until
-// windows go or are reparented; a frame without one is looked at again when
-// new windows come, as its client may have arrived.
+// windows go or are reparented. A frame without one is looked at again when
+// new windows come or the window manager lists a new client: a manager may
+// map the frame before it gives the client its WM_STATE (mutter does, by a
+// tenth of a second). An override-redirect window never holds a client.
 static void readTopLevels(Kit* kit) {
     Display* d = kit->display;
     int changes = kit->clientsChanged.exchange(0);
@@ -127,7 +129,7 @@ static void readTopLevels(Kit* kit) {
             if (previousTops[at] == top) found = at;
         }
         kit->topLevels[i] = top;
-        if (found >= 0 && previousResolved[found] && !(changes & 1 && !previousClients[found])) {
+        if (found >= 0 && previousResolved[found] && !(changes & 1 && previousResolved[found] == 2)) {
             near = found;
             kit->topClients[i] = previousClients[found];
             kit->topResolved[i] = previousResolved[found];

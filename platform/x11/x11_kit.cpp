@@ -293,6 +293,12 @@ static void serveEvent(Kit* kit, XEvent* e) {
     case PropertyNotify:
         if (e->xproperty.window == kit->root && e->xproperty.atom == kit->atoms.netActiveWindow) readActiveWindow(kit);
         else if (e->xproperty.window == kit->window && e->xproperty.atom == kit->atoms.netWmState) readOwnState(kit);
+        // The manager lists a client once it has given it WM_STATE, which
+        // may be after its frame was mapped and read as holding none.
+        if (e->xproperty.window == kit->root && e->xproperty.atom == kit->atoms.netClientList) {
+            kit->stackingChanged.store(1);
+            kit->clientsChanged.fetch_or(1);
+        }
         break;
     case VisibilityNotify:
         // A window manager that ignores the above state: raise the window ourselves.

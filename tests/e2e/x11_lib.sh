@@ -219,3 +219,50 @@ x11_wait_still() {
         i=$((i + 1))
     done
 }
+
+# A bright pixel of the cat in the window's rows 136..183, from the window's
+# own picture: a compositor's picture of the screen can lag behind the cat.
+# CAT_X, CAT_Y in root coordinates, nearest the middle column; empty when none.
+x11_find_own_cat() {
+    x11_geometry "$APP_WINDOW"
+    eval "$(import -window "$APP_WINDOW" -depth 8 rgb:- 2>/dev/null | od -An -v -tu1 -w3 |
+        awk -v x0="$WIN_X" -v y0="$WIN_Y" '
+        { i = NR - 1; x = i % 200; y = int(i / 200)
+          key = $1 > 200 && $2 < 60 && $3 > 200
+          if (y >= 136 && y <= 183 && !key && $1 + $2 + $3 > 150) {
+              d = (x - 100) * (x - 100); if (!found || d < best) { best = d; bx = x; by = y; found = 1 } } }
+        END { if (found) print "CAT_X=" x0 + bx "; CAT_Y=" y0 + by; else print "CAT_X=; CAT_Y=" }')"
+}
+
+# Presses the left button on a bright pixel of the cat once its window stands
+# still, and sees the window follow a small move of the cursor (a cat that
+# set off just then is tried again); false when it never held. CAT_X, CAT_Y:
+# where the cursor holds it.
+x11_press_cat() {
+    for attempt in 1 2 3; do
+        x11_wait_still 5
+        x11_find_own_cat
+        [ -n "$CAT_X" ] || continue
+        xdotool mousemove "$CAT_X" "$CAT_Y" mousedown 1
+        sleep 0.2
+        x11_geometry "$APP_WINDOW"
+        held_y=$WIN_Y
+        CAT_Y=$((CAT_Y - 40))
+        xdotool mousemove "$CAT_X" "$CAT_Y"
+        sleep 0.3
+        x11_geometry "$APP_WINDOW"
+        [ "$WIN_Y" -le $((held_y - 30)) ] && return 0
+        echo "# ${X11_WM:-}: press $attempt at $CAT_X,$((CAT_Y + 40)) did not hold the cat"
+        xdotool mouseup 1
+        sleep 0.5
+    done
+    return 1
+}
+
+# Moves the held cursor from CAT_X, CAT_Y to X, Y in ten steps DELAY s apart.
+x11_carry_to() {
+    for step in 1 2 3 4 5 6 7 8 9 10; do
+        xdotool mousemove $((CAT_X + ($1 - CAT_X) * step / 10)) $((CAT_Y + ($2 - CAT_Y) * step / 10))
+        sleep "$3"
+    done
+}

@@ -14,58 +14,8 @@ set -u
 . "$(dirname "$0")/x11_lib.sh"
 trap x11_cleanup EXIT
 
-# mutter is left out of the default run for now: since the layout and the
-# stacking walk were joined, a cat dropped above an xterm opened after it
-# falls through to the floor under mutter (X11_MANAGERS=mutter shows it).
-X11_MANAGERS=${X11_MANAGERS:-xfwm4 kwin metacity fluxbox icewm}
+X11_MANAGERS=${X11_MANAGERS:-xfwm4 mutter kwin metacity fluxbox icewm}
 XTERM_TOP=420
-
-# A bright pixel of the cat in the window's rows 136..183, from the window's
-# own picture: a compositor's picture of the screen can lag behind the cat.
-# CAT_X, CAT_Y in root coordinates, nearest the middle column; empty when none.
-find_cat() {
-    x11_geometry "$APP_WINDOW"
-    eval "$(import -window "$APP_WINDOW" -depth 8 rgb:- 2>/dev/null | od -An -v -tu1 -w3 |
-        awk -v x0="$WIN_X" -v y0="$WIN_Y" '
-        { i = NR - 1; x = i % 200; y = int(i / 200)
-          key = $1 > 200 && $2 < 60 && $3 > 200
-          if (y >= 136 && y <= 183 && !key && $1 + $2 + $3 > 150) {
-              d = (x - 100) * (x - 100); if (!found || d < best) { best = d; bx = x; by = y; found = 1 } } }
-        END { if (found) print "CAT_X=" x0 + bx "; CAT_Y=" y0 + by; else print "CAT_X=; CAT_Y=" }')"
-}
-
-# Presses the left button on a bright pixel of the cat once its window stands
-# still, and sees the window follow a small move of the cursor (a cat that
-# set off just then is tried again); false when it never held. CAT_X, CAT_Y:
-# where the cursor holds it.
-press_cat() {
-    for attempt in 1 2 3; do
-        x11_wait_still 5
-        find_cat
-        [ -n "$CAT_X" ] || continue
-        xdotool mousemove "$CAT_X" "$CAT_Y" mousedown 1
-        sleep 0.2
-        x11_geometry "$APP_WINDOW"
-        held_y=$WIN_Y
-        CAT_Y=$((CAT_Y - 40))
-        xdotool mousemove "$CAT_X" "$CAT_Y"
-        sleep 0.3
-        x11_geometry "$APP_WINDOW"
-        [ "$WIN_Y" -le $((held_y - 30)) ] && return 0
-        echo "# $X11_WM: press $attempt at $CAT_X,$((CAT_Y + 40)) did not hold the cat"
-        xdotool mouseup 1
-        sleep 0.5
-    done
-    return 1
-}
-
-# Moves the held cursor from CAT_X, CAT_Y to X, Y in ten steps DELAY s apart.
-carry_to() {
-    for step in 1 2 3 4 5 6 7 8 9 10; do
-        xdotool mousemove $((CAT_X + ($1 - CAT_X) * step / 10)) $((CAT_Y + ($2 - CAT_Y) * step / 10))
-        sleep "$3"
-    done
-}
 
 under() {
     X11_WM=$1
@@ -80,12 +30,12 @@ under() {
     check "$X11_WM: the cat stands on the floor: window top $expected (at ${WIN_Y})" $?
 
     # A throw to the right from the middle of the screen lands on the floor.
-    if press_cat; then
-        carry_to 500 300 0.05
+    if x11_press_cat; then
+        x11_carry_to 500 300 0.05
         sleep 0.3
         CAT_X=500
         CAT_Y=300
-        carry_to 700 280 0.01
+        x11_carry_to 700 280 0.01
         xdotool mouseup 1
         x11_wait_top 10 "$expected"
         check "$X11_WM: the thrown cat lands on the floor (top ${WIN_Y})" $?
@@ -106,15 +56,15 @@ under() {
     done
     sleep 1
     # The drag goes above the screen's top, then drops the cat above the xterm.
-    if [ -n "$ground" ] && press_cat; then
-        carry_to 600 20 0.05
+    if [ -n "$ground" ] && x11_press_cat; then
+        x11_carry_to 600 20 0.05
         sleep 0.3
         x11_geometry "$APP_WINDOW"
         [ "$WIN_Y" -lt -100 ]
         check "$X11_WM: a drag above the top carries the window above 0 (top ${WIN_Y})" $?
         CAT_X=600
         CAT_Y=20
-        carry_to 600 150 0.05
+        x11_carry_to 600 150 0.05
         sleep 0.5
         xdotool mouseup 1
         x11_geometry "$ground"
@@ -127,7 +77,7 @@ under() {
     fi
 
     # A person's click on the cat, then Esc: no window manager is asked to focus it.
-    if press_cat; then
+    if x11_press_cat; then
         xdotool mouseup 1
         sleep 0.3
         xdotool keydown Escape
