@@ -62,17 +62,11 @@ x11_wait_top 10 $((800 - X11_STAND_TO_WINDOW_TOP))
 check "beside a top bar the cat stands on the screen's bottom: window top $((800 - X11_STAND_TO_WINDOW_TOP)) (at ${WIN_Y})" $?
 
 # Carry the cat far to the left, over the dock, and hold it there.
-x11_wait_still 5
-x11_find_cat "$APP_WINDOW" 136 183
-[ -n "$CAT_X" ]
-check "a pixel of the cat is found on the screen" $?
-if [ -n "$CAT_X" ]; then
-    xdotool mousemove "$CAT_X" "$CAT_Y" mousedown 1
-    sleep 0.2
-    for step in 1 2 3 4 5 6 7 8 9 10; do
-        xdotool mousemove $((CAT_X + (10 - CAT_X) * step / 10)) $((CAT_Y + (500 - CAT_Y) * step / 10))
-        sleep 0.05
-    done
+x11_press_cat
+pressed=$?
+check "the cat is pressed and held" $pressed
+if [ $pressed -eq 0 ]; then
+    x11_carry_to 10 500 0.05
     sleep 0.4
     x11_find_cat "$APP_WINDOW" 0 199
     held_x=${CAT_X:-0}

@@ -42,17 +42,9 @@ x11_wait_top 10 $((800 - X11_STAND_TO_WINDOW_TOP))
 check "the cat starts on the first monitor's floor: window top $((800 - X11_STAND_TO_WINDOW_TOP)) (at ${WIN_X},${WIN_Y})" $?
 
 # Carry the cat onto the second monitor and let it go there.
-x11_wait_still 5
-x11_find_cat "$APP_WINDOW" 136 183
-[ -n "$CAT_X" ]
-check "a pixel of the cat is found on the screen" $?
-[ -n "$CAT_X" ] || x11_finish
-xdotool mousemove "$CAT_X" "$CAT_Y" mousedown 1
-sleep 0.2
-for step in 1 2 3 4 5 6 7 8 9 10; do
-    xdotool mousemove $((CAT_X + (1900 - CAT_X) * step / 10)) $((CAT_Y + (200 - CAT_Y) * step / 10))
-    sleep 0.05
-done
+x11_press_cat
+check "the cat is pressed and held" $?
+x11_carry_to 1900 200 0.05
 sleep 0.3
 xdotool mouseup 1
 # Out of the cat's way, still on the second monitor, so it is not led off.
