@@ -144,9 +144,10 @@ struct Kit {
 
     // ---- the desktop's layout (x11_layout.cpp) ----
     DesktopMap map;             // main thread: desktop px <-> program px, from the latest layout
-    int scale;                  // window px per frame-buffer px, chosen when the window opens
+    int scale;                  // kit thread: window px per frame-buffer px, as the window is now
+    std::atomic<int> scaleAsked;  // the scale the main thread's latest layout asks the window for
     int rrEventBase;            // RandR's first event code; -1: no RandR
-    Atom layoutAtoms[2];        // root properties whose change is a layout change
+    Atom layoutAtoms[3];        // root properties whose change is a layout change
     std::atomic<int> layoutChanged;  // set by the kit thread's notices, cleared by queryDesktop
 };
 
@@ -173,9 +174,12 @@ void x11ReadWindowReports(Kit* kit, int readSocket);
 // Before the window is made: reads the layout for the map and the scale the
 // window is made at, and asks the server for RandR's change notices.
 void x11OpenLayout(Kit* kit);
-// On the kit thread, for each event: non-zero when it says the monitors or
-// the work areas may have changed.
+// On the kit thread, for each event: non-zero when it says the monitors, the
+// work areas or the resource database's dots per inch may have changed.
 int x11LayoutNotice(Kit* kit, XEvent* e);
+// From the main thread: the window is to be shown at `scale` from now on. The
+// kit thread resizes it and draws the frame again at that scale.
+void x11AskScale(Kit* kit, int scale);
 // Reaps started helpers (xdg-open) without blocking; from the kit thread.
 void x11ReapChildren();
 // Plays a RIFF WAVE (PCM 8 or 16 bit) on the default ALSA device from a sound

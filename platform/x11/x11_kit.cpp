@@ -216,6 +216,56 @@ static void present(Kit* kit) {
     if (put || maskChanged) XFlush(kit->kitDisplay);
 }
 
+// A fixed size the window manager keeps (the frame at the window's scale),
+// and a position of our own choosing.
+static void setSizeHints(Display* d, Kit* kit) {
+    XSizeHints size{};
+    size.flags = PPosition | USPosition | PMinSize | PMaxSize;
+    size.min_width = size.max_width = kit->screen.width * kit->scale;
+    size.min_height = size.max_height = kit->screen.height * kit->scale;
+    XSetWMNormalHints(d, kit->window, &size);
+}
+
+// A band of BAND_ROWS rows of a window `windowWidth` wide, at the display's depth.
+static XImage* makeBand(Display* d, int screenNumber, int windowWidth) {
+    int depth = DefaultDepth(d, screenNumber);
+    int bitsPerPixel = depth > 16 ? 32 : depth > 8 ? 16 : 8;
+    char* data = (char*)std::calloc((size_t)windowWidth * BAND_ROWS, (size_t)bitsPerPixel / 8);
+    XImage* band = XCreateImage(d, DefaultVisual(d, screenNumber), (unsigned)depth, ZPixmap, 0, data,
+                                (unsigned)windowWidth, (unsigned)BAND_ROWS, bitsPerPixel, 0);
+    // Pixels are written in the host's order; Xlib swaps them if the server's differs.
+    uint16_t probe = 1;
+    band->byte_order = *(uint8_t*)&probe ? LSBFirst : MSBFirst;
+    return band;
+}
+
+// On the kit thread, when the main thread asked for another scale: the window
+// takes the new size, and its shape and picture are made again at it.
+static void applyScale(Kit* kit, int scale) {
+    Display* d = kit->kitDisplay;
+    kit->scale = scale;
+    const int width = kit->screen.width * scale, height = kit->screen.height * scale;
+    XDestroyImage(kit->band);
+    kit->band = makeBand(d, kit->screenNumber, width);
+    // The size hints first: the window manager holds the window to them.
+    setSizeHints(d, kit);
+    XResizeWindow(d, kit->window, (unsigned)width, (unsigned)height);
+    int n = buildShape(kit);
+    XShapeCombineRectangles(d, kit->window, ShapeBounding, 0, 0, kit->shapeRects, n, ShapeSet, YXBanded);
+    XShapeCombineRectangles(d, kit->window, ShapeInput, 0, 0, kit->shapeRects, n, ShapeSet, YXBanded);
+    kit->shapeUpdates.fetch_add(1);
+    putRows(kit, 0, 0, kit->screen.width, kit->screen.height);
+    XFlush(d);
+}
+
+void x11AskScale(Kit* kit, int scale) {
+    kit->scaleAsked.store(scale);
+    uint64_t one = 1;
+    if (write(kit->wakeFd, &one, sizeof one) < 0) {
+        // A full counter means the kit thread is already due to wake.
+    }
+}
+
 static void readActiveWindow(Kit* kit) {
     long active = 0;
     int n = x11ReadLongs(kit->kitDisplay, kit->root, kit->atoms.netActiveWindow, XA_WINDOW, &active, 1);
@@ -417,6 +467,8 @@ static void* kitThread(void* arg) {
             XNextEvent(kit->kitDisplay, &e);
             serveEvent(kit, &e);
         }
+        int scale = kit->scaleAsked.load();
+        if (scale != kit->scale) applyScale(kit, scale);
         present(kit);
         if (XEventsQueued(kit->kitDisplay, QueuedAlready)) continue;
         if (poll(fds, 2, -1) > 0 && (fds[1].revents & POLLIN)) {
@@ -469,12 +521,7 @@ static void setWindowProperties(Kit* kit) {
     hints.input = True;
     hints.initial_state = NormalState;
     XSetWMHints(d, kit->window, &hints);
-    // A fixed size the window manager keeps, and a position of our own choosing.
-    XSizeHints size{};
-    size.flags = PPosition | USPosition | PMinSize | PMaxSize;
-    size.min_width = size.max_width = kit->screen.width * kit->scale;
-    size.min_height = size.max_height = kit->screen.height * kit->scale;
-    XSetWMNormalHints(d, kit->window, &size);
+    setSizeHints(d, kit);
     char host[256] = "";
     if (gethostname(host, sizeof host - 1) == 0) {
         XTextProperty machine{(unsigned char*)host, XA_STRING, 8, std::strlen(host)};
@@ -556,13 +603,7 @@ Kit* openWindow(int width, int height, int bpp, int flags) {
     // The root's substructure: top-level windows mapped, moved, restacked.
     XSelectInput(d, kit->root, PropertyChangeMask | SubstructureNotifyMask);
     kit->gc = XCreateGC(d, kit->window, 0, nullptr);
-    int bitsPerPixel = depth > 16 ? 32 : depth > 8 ? 16 : 8;
-    char* data = (char*)std::calloc((size_t)windowWidth * BAND_ROWS, (size_t)bitsPerPixel / 8);
-    kit->band = XCreateImage(d, visual, (unsigned)depth, ZPixmap, 0, data, (unsigned)windowWidth,
-                             (unsigned)BAND_ROWS, bitsPerPixel, 0);
-    // Pixels are written in the host's order; Xlib swaps them if the server's differs.
-    uint16_t probe = 1;
-    kit->band->byte_order = *(uint8_t*)&probe ? LSBFirst : MSBFirst;
+    kit->band = makeBand(d, kit->screenNumber, windowWidth);
     kit->xiOpcode = selectRawMotion(d, kit->root);
     // Until the server has told anything, the pointer and the stacking list are asked for.
     kit->pointerMoved.store(1);
@@ -736,7 +777,8 @@ void getMouse(Kit* kit, int* x, int* y, int* wheel, int* buttons) {
         wx += kit->windowOriginX - kit->lastX;
         wy += kit->windowOriginY - kit->lastY;
     }
-    int s = kit->scale, right = kit->screen.width * s - 1, bottom = kit->screen.height * s - 1;
+    // The scale of the latest layout: the window takes it a moment later.
+    int s = kit->map.scale, right = kit->screen.width * s - 1, bottom = kit->screen.height * s - 1;
     if (wx < 0 || wy < 0 || wx > right || wy > bottom) {
         if (!owned) return;
         // Held beyond the window (the cat kept inside the work area while the

@@ -4,8 +4,9 @@
 // say any of it changed.
 //
 // The layout is read at start-up and after a notice (the kit thread hears
-// _NET_WORKAREA, the client list and RandR's screen changes); every frame in
-// between costs one look at the kit's flag.
+// _NET_WORKAREA, the client list, the resource database and RandR's screen
+// changes); every frame in between costs one look at the kit's flag. A new
+// scale is handed to the kit thread, which makes the window that size.
 #include <X11/Xatom.h>
 #include <X11/extensions/Xinerama.h>
 #include <X11/extensions/Xrandr.h>
@@ -163,6 +164,7 @@ void x11OpenLayout(Kit* kit) {
     readLayout(kit->kitDisplay, &layout);
     kit->map = desktopMapOf(&layout);
     kit->scale = kit->map.scale;
+    kit->scaleAsked.store(kit->scale);
     // Monitors plugged in or out, a new resolution: the kit thread hears it.
     int eventBase, errorBase;
     kit->rrEventBase = -1;
@@ -173,12 +175,15 @@ void x11OpenLayout(Kit* kit) {
     }
     kit->layoutAtoms[0] = XInternAtom(kit->kitDisplay, "_NET_WORKAREA", False);
     kit->layoutAtoms[1] = XInternAtom(kit->kitDisplay, "_NET_CLIENT_LIST", False);
+    // xrdb writes Xft.dpi there: the scale is taken again.
+    kit->layoutAtoms[2] = XA_RESOURCE_MANAGER;
 }
 
 int x11LayoutNotice(Kit* kit, XEvent* e) {
     if (e->type == PropertyNotify)
         return e->xproperty.window == kit->root &&
-               (e->xproperty.atom == kit->layoutAtoms[0] || e->xproperty.atom == kit->layoutAtoms[1]);
+               (e->xproperty.atom == kit->layoutAtoms[0] || e->xproperty.atom == kit->layoutAtoms[1] ||
+                e->xproperty.atom == kit->layoutAtoms[2]);
     if (kit->rrEventBase < 0) return 0;
     if (e->type == kit->rrEventBase + RRScreenChangeNotify) {
         // Keeps the kit connection's idea of the screen's size up to date.
@@ -206,9 +211,10 @@ void queryDesktop(Kit* kit, DesktopLayout* out) {
     DesktopLayout desktop;
     readLayout(d, &desktop);
     if (kit) {
-        // The window was made at its scale and keeps it.
-        desktop.scale = kit->scale;
+        // A new scale (Xft.dpi changed, no PURRLIX_SCALE): every coordinate
+        // from now on is mapped at it, and the kit thread resizes the window.
         kit->map = desktopMapOf(&desktop);
+        if (kit->map.scale != kit->scaleAsked.load()) x11AskScale(kit, kit->map.scale);
         toProgramLayout(&kit->map, &desktop, out);
         return;
     }

@@ -4,7 +4,10 @@
 # 400 x 400 window, each pixel a crisp 2 x 2 block, the shape cut along the
 # blocks (no colour key on the screen), and the cat stands on the floor:
 # window top 800 - 2 * 184. A PURRLIX_SCALE that is no scale is said on stderr
-# and ignored; PURRLIX_SCALE=1 overrides the desktop's dots per inch.
+# and ignored; PURRLIX_SCALE=1 overrides the desktop's dots per inch, also
+# when they change while the program runs. Without it, Xft.dpi merged while
+# the program runs is taken at once: from 96 to 192 the window grows to
+# 400 x 400, drawn in 2 x 2 blocks, and the cat stands on the floor again.
 set -u
 . "$(dirname "$0")/x11_lib.sh"
 trap x11_cleanup EXIT
@@ -68,5 +71,48 @@ x11_geometry "$APP_WINDOW"
 check "PURRLIX_SCALE=1 makes the window 200 x 200 at 192 dpi (${WIN_W} x ${WIN_H})" $?
 x11_wait_top 10 $((800 - X11_STAND_TO_WINDOW_TOP))
 check "and the cat stands on the floor: window top $((800 - X11_STAND_TO_WINDOW_TOP)) (at ${WIN_Y})" $?
+# The dots per inch change while it runs: PURRLIX_SCALE still counts.
+printf 'Xft.dpi:\t288\n' | xrdb -merge
+sleep 1
+x11_geometry "$APP_WINDOW"
+[ "$WIN_W" = 200 ] && [ "$WIN_H" = 200 ]
+check "Xft.dpi: 288 merged while PURRLIX_SCALE=1 runs leaves the window 200 x 200 (${WIN_W} x ${WIN_H})" $?
 x11_press_escape
+
+# Without PURRLIX_SCALE the scale is taken again when Xft.dpi changes: the
+# window grows to 400 x 400 and the cat settles on the floor at that scale.
+printf 'Xft.dpi:\t96\n' | xrdb -merge
+x11_start_app
+x11_geometry "$APP_WINDOW"
+[ "$WIN_W" = 200 ] && [ "$WIN_H" = 200 ]
+check "at 96 dpi the window is 200 x 200 (${WIN_W} x ${WIN_H})" $?
+x11_wait_top 10 $((800 - X11_STAND_TO_WINDOW_TOP))
+check "and the cat stands on the floor: window top $((800 - X11_STAND_TO_WINDOW_TOP)) (at ${WIN_Y})" $?
+printf 'Xft.dpi:\t192\n' | xrdb -merge
+i=0
+while [ $i -lt 50 ]; do
+    x11_geometry "$APP_WINDOW"
+    [ "$WIN_W" = 400 ] && [ "$WIN_H" = 400 ] && break
+    sleep 0.1
+    i=$((i + 1))
+done
+[ "$WIN_W" = 400 ] && [ "$WIN_H" = 400 ]
+check "Xft.dpi: 192 merged while it runs makes the window 400 x 400 (${WIN_W} x ${WIN_H})" $?
+x11_wait_top 10 $((800 - 2 * X11_STAND_TO_WINDOW_TOP))
+check "and the cat settles on the floor: window top $((800 - 2 * X11_STAND_TO_WINDOW_TOP)) (at ${WIN_Y})" $?
+x11_wait_still 5
+x11_geometry "$APP_WINDOW"
+result=$(x11_pixels "$WIN_X" "$WIN_Y" 400 400 | awk '
+    { i = NR - 1; x = i % 400; y = int(i / 400); p[x, y] = $0
+      if ($1 + $2 + $3 > 150) bright++
+      if ($1 > 200 && $2 < 60 && $3 > 200) key++ }
+    END { for (y = 0; y < 400; y += 2) for (x = 0; x < 400; x += 2)
+              if (p[x, y] != p[x + 1, y] || p[x, y] != p[x, y + 1] || p[x, y] != p[x + 1, y + 1]) broken++
+          print (broken + 0) " " (bright + 0) " " (key + 0) }')
+set -- $result
+[ "$1" = 0 ] && [ "$2" -gt 40 ] && [ "$3" = 0 ]
+check "it is drawn in crisp 2 x 2 blocks with no magenta ($1 blocks not whole, $2 bright, $3 magenta pixels)" $?
+x11_press_escape
+[ "$APP_STATUS" = 0 ]
+check "Esc ends the program with exit code 0 (${APP_STATUS})" $?
 x11_finish
