@@ -49,6 +49,7 @@ void startUp(App* app) {
 
     app->mouseX = app->mouseY = app->buttons = 0;
     app->clickLatch = 0;
+    app->menuPressHeld = 0;
     app->menuMode = 0;
     app->cursorX = app->cursorY = app->prevCursorX = app->prevCursorY = 0;
     app->carryingCursor = -1;
@@ -89,7 +90,10 @@ int runFrame(App* app) {
     }
 
     waitUntil(app->kit, app->lastFrameTime + FRAME_PERIOD);
-    if (app->buttons <= 0) app->clickLatch = 0;
+    if (app->buttons <= 0) {
+        app->clickLatch = 0;
+        app->menuPressHeld = 0;
+    }
     app->lastFrameTime = readClock(app->kit);
     if (isKeyDown(app->kit, QUIT_SCAN_CODE)) return 0;
     return endRequested(app->kit) ? 0 : 1;

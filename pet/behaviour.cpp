@@ -162,6 +162,7 @@ void dragStart(App* app) {
     const int64_t cx = app->cursorX, cy = app->cursorY, x = cat->x, y = cat->y;
     if (!(x <= cx && cx <= x + cat->width && y <= cy && cy <= y + cat->height)) return;
     if (!((app->buttons & 1) && app->buttons > 0 && app->dragActive == -1)) return;
+    if (app->menuPressHeld) return;
     app->clickLatch = 1;
     cat->state = Dragged;
     cat->frame = 0;

@@ -13,6 +13,7 @@ struct App;
 
 // Step 4: the left button down on the cat's cell (bounds inclusive) while no
 // drag is active starts one, in any state: latch set, Dragged, bowl hidden.
+// The press that chose an item of a moved menu grabs nothing until released.
 void dragStart(App* app);
 // Step 6: the action of the current state, grounded or not.
 void stateAction(App* app);

@@ -119,6 +119,10 @@ int contextMenuFrame(App* app) {
             app->menuMode = 0;
             return 1;
         }
+        // A menu moved to fit on the screen lies over the cat: the press that
+        // chose from it was the menu's, and must not grab the cat once the
+        // window goes back.
+        if (app->uiShiftX != 0 || app->uiShiftY != 0) app->menuPressHeld = 1;
         performItem(app, hoveredItem);
     }
 

@@ -147,4 +147,45 @@ TEST(OnScreen, TheSettingsPanelShowsWholeAndTheWindowGoesBack) {
     }
 }
 
+// SLEEP chosen in a menu moved down to fit under a top bar, the left button
+// held on: the window goes back up under the still cursor, which is then over
+// the cat. The press was the menu's; the cat is not grabbed by it, falls
+// asleep where it stands, and a new press after the release grabs it.
+TEST(OnScreen, APressThatChoseAnItemInAMovedMenuDoesNotGrabTheCat) {
+    for (const EdgeCase& c : EDGE_CASES) {
+        App* app = startAtEdge(c);
+        Kit* kit = scriptedKit();
+        const int s = kit->map.scale;
+        const int catX = app->cat.x, catY = app->cat.y, homeY = kit->windowY;
+        app->cat.energy = START_ENERGY;
+
+        frameWith(app, 100, 180, 2);
+        frameWith(app, 100, 180, 0);
+        ASSERT_EQ(app->menuMode, 1) << c.name;
+        // SLEEP is the third row of the menu: its band is rows 104..111 of the window.
+        const int pressX = kit->windowX + 100 * s, pressY = kit->windowY + 108 * s;
+        kit->cursorX = pressX;
+        kit->cursorY = pressY;
+        frameWith(app, 100, 108, 1);
+        ASSERT_EQ(app->menuMode, 0) << c.name;
+        // Held for half a second while the cursor stays where it pressed.
+        for (int f = 0; f < 16; f++) {
+            frameWith(app, (pressX - kit->windowX) / s, (pressY - kit->windowY) / s, 1);
+            ASSERT_NE(app->cat.state, Dragged) << c.name << ", frame " << f;
+        }
+        EXPECT_EQ(kit->windowY, homeY) << c.name;
+        for (int f = 0; f < 10; f++) frameWith(app, 0, 0, 0);
+        EXPECT_EQ(app->cat.state, Sleeping) << c.name;
+        EXPECT_EQ(app->cat.x, catX) << c.name;
+        EXPECT_EQ(app->cat.y, catY) << c.name;
+
+        // A press of its own after the release does grab it.
+        kit->cursorX = seenMiddle(app);
+        kit->cursorY = seenCatTop(app) + 40 * s;
+        frameWith(app, (kit->cursorX - kit->windowX) / s, (kit->cursorY - kit->windowY) / s, 1);
+        EXPECT_EQ(app->cat.state, Dragged) << c.name;
+        shutDown(app);
+    }
+}
+
 }  // namespace
