@@ -1,7 +1,8 @@
 #!/bin/sh
 # x11_lib.sh - what the X11 end-to-end tests share: a private X server with a
 # window manager (openbox, or X11_WM: xfwm4, mutter, kwin, metacity, fluxbox, icewm), the real build/linux/purrlix started from a fresh folder,
-# window geometry, screen pixels, checks and the clean-up by process id.
+# window geometry, screen pixels, pressing and carrying the cat, checks and the
+# clean-up by process id.
 #
 # Sourced by tests/e2e/x11_*.sh. Run on its own (as `make e2e` does with every
 # script here) it only defines functions and succeeds.
