@@ -45,16 +45,7 @@ void recolourSheets(Kit* kit, Actor* cat, const Appearance* appearance) {
             drawDoubled(cat->sheets[0], x, y, c, out);
         }
     }
-
-    int w = cat->width, h = cat->height;
-    for (int i = 0; i < 32; i++) {
-        int left = (i % 4) * w, top = (i / 4) * h;
-        // Row by row: the same pixels as column by column, kinder to the cache.
-        for (int k = 0; k < h; k++)
-            for (int j = 0; j < w; j++)
-                setPixel(cat->sheets[1], left + j, top + k,
-                         (uint32_t)getPixel(cat->sheets[0], left + w - 1 - j, top + k));
-    }
+    // sheets[1] is a mirrored view of sheets[0]: it shows the new colours already.
 }
 
 void buildFoodSheet(Kit* kit, Actor* food) {

@@ -61,7 +61,7 @@ struct Actor {
     int32_t groundY;         // the y at which the actor stands on its ground
     int32_t hunger;          // 0..5000
     double vy, vx;           // px per simulation frame, positive down / right
-    Image* sheets[2];        // owned
+    Image* sheets[2];        // owned; the cat's [1] is a mirrored view of its [0]
     AnimSequence sequences[SEQUENCE_COUNT];
 };
 

@@ -35,6 +35,23 @@ Image* createImage(int width, int height, uint32_t fill) {
     return image;
 }
 
+Image* createMirroredView(Image* source, int cellWidth) {
+    if (imagesToFail > 0) {
+        imagesToFail--;
+        return nullptr;
+    }
+    if (!source || cellWidth <= 0 || source->width <= 0 || source->width % cellWidth != 0) return nullptr;
+    Image* view = (Image*)std::calloc(1, sizeof(Image));
+    if (!view) return nullptr;
+    view->width = source->width;
+    view->height = source->height;
+    view->pitch = source->pitch;
+    view->pixels = source->pixels;
+    view->readOnly = 1;
+    view->mirrorCell = cellWidth;
+    return view;
+}
+
 void destroyImage(Image* image) {
     if (!image || image->screen) return;
     if (image->owned) std::free(image->pixels);
