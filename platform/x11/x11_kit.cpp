@@ -70,8 +70,9 @@ static inline uint32_t placeChannel(uint32_t v8, ChannelShift c) {
     return c.bits >= 8 ? v8 << (c.shift + c.bits - 8) : (v8 >> (8 - c.bits)) << c.shift;
 }
 
-// Rows first..last of `shown` (at most BAND_ROWS / scale) into the band from
+// Rows first..last of the frame (at most BAND_ROWS / scale) into the band from
 // its top, each pixel a scale x scale block: the cat stays crisp at any scale.
+// Under the frame's lock.
 static void convertRows(Kit* kit, int first, int last) {
     XImage* im = kit->band;
     int w = kit->screen.width, s = kit->scale;
@@ -79,7 +80,7 @@ static void convertRows(Kit* kit, int first, int last) {
                  im->blue_mask == 0xFF;
     ChannelShift r = channelOf(im->red_mask), g = channelOf(im->green_mask), b = channelOf(im->blue_mask);
     for (int y = first; y <= last; y++) {
-        const uint16_t* from = kit->shown + (size_t)y * w;
+        const uint16_t* from = kit->screen.pixels + (size_t)y * w;
         int bandRow = (y - first) * s;
         char* row = im->data + (size_t)bandRow * im->bytes_per_line;
         for (int x = 0; x < w; x++) {
@@ -97,7 +98,8 @@ static void convertRows(Kit* kit, int first, int last) {
     }
 }
 
-// Columns left..right-1 of rows top..bottom-1 of `shown` to the window, a band at a time.
+// Columns left..right-1 of rows top..bottom-1 of the frame to the window, a
+// band at a time. Under the frame's lock.
 static void putRows(Kit* kit, int left, int top, int right, int bottom) {
     int s = kit->scale, rowsAtOnce = BAND_ROWS / s;
     for (int y = top; y < bottom; y += rowsAtOnce) {
@@ -108,14 +110,15 @@ static void putRows(Kit* kit, int left, int top, int right, int bottom) {
     }
 }
 
-// The opaque pixels of `shown` as rectangles in YX-banded order: one per run of
-// a row, with identical neighbouring rows merged into one taller band.
+// The opaque pixels of the frame as rectangles in YX-banded order: one per run
+// of a row, with identical neighbouring rows merged into one taller band. Under
+// the frame's lock.
 static int buildShape(Kit* kit) {
     int w = kit->screen.width, h = kit->screen.height, count = 0;
     int bandStart = 0;  // index of the first rectangle of the previous row's band
     int bandCount = 0;
     for (int y = 0; y < h; y++) {
-        const uint16_t* row = kit->shown + (size_t)y * w;
+        const uint16_t* row = kit->screen.pixels + (size_t)y * w;
         int start = count;
         for (int x = 0; x < w;) {
             while (x < w && row[x] == MASK_COLOUR_565) x++;
@@ -150,30 +153,59 @@ static int buildShape(Kit* kit) {
     return count;
 }
 
+// A row's pixels as one number. The kit keeps this, not a copy of what it
+// showed, to tell a changed row from a redrawn one: two different rows give
+// the same number with a chance of one in 2^64, far below anything a user sees.
+static uint64_t rowHash(const uint16_t* row, int w) {
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ (uint64_t)w;
+    int x = 0;
+    for (; x + 4 <= w; x += 4) {
+        uint64_t v;
+        std::memcpy(&v, row + x, sizeof v);
+        h = (h ^ v) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 29;
+    }
+    for (; x < w; x++) {
+        h = (h ^ row[x]) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 29;
+    }
+    return h;
+}
+
 // Takes what changed since the last look, shows it, and reshapes the window if
-// the set of transparent pixels changed with it.
+// the set of transparent pixels changed with it. A frame still being drawn is
+// left alone (the erase before a redraw never shows); its handover wakes the
+// thread again.
 static void present(Kit* kit) {
     int w = kit->screen.width, h = kit->screen.height;
     int changedFirst = h, changedLast = -1;
     bool grew = false, shrank = false;  // pixels became opaque; pixels became transparent
     pthread_mutex_lock(&kit->lock);
+    if (kit->dirtyFirst <= kit->dirtyLast && !kit->frameReady) {
+        if (kit->exposed) kit->exposeOwed.store(1);
+        pthread_mutex_unlock(&kit->lock);
+        return;
+    }
     int first = kit->dirtyFirst, last = kit->dirtyLast;
     kit->dirtyFirst = h;
     kit->dirtyLast = -1;
     for (int y = first; y <= last; y++) {
         const uint16_t* now = kit->screen.pixels + (size_t)y * w;
-        uint16_t* was = kit->shown + (size_t)y * w;
-        if (std::memcmp(now, was, (size_t)w * 2) == 0) continue;
-        for (int x = 0; x < w && !(grew && shrank); x++) {
-            bool opaqueNow = now[x] != MASK_COLOUR_565, opaqueWas = was[x] != MASK_COLOUR_565;
-            grew |= opaqueNow && !opaqueWas;
-            shrank |= opaqueWas && !opaqueNow;
+        uint64_t hash = rowHash(now, w);
+        if (hash == kit->shownHash[y]) continue;
+        kit->shownHash[y] = hash;
+        uint64_t* was = kit->shownOpaque + (size_t)y * kit->opaqueWords;
+        for (int i = 0; i < kit->opaqueWords; i++) {
+            uint64_t bits = 0;
+            for (int x = i * 64, end = x + 64 < w ? x + 64 : w; x < end; x++)
+                bits |= (uint64_t)(now[x] != MASK_COLOUR_565) << (x - i * 64);
+            grew |= (bits & ~was[i]) != 0;
+            shrank |= (was[i] & ~bits) != 0;
+            was[i] = bits;
         }
-        std::memcpy(was, now, (size_t)w * 2);
         if (y < changedFirst) changedFirst = y;
         changedLast = y;
     }
-    pthread_mutex_unlock(&kit->lock);
 
     // A picture and its shape reach the screen together: a compositor may
     // show the window between any two requests, and a new picture inside the
@@ -190,8 +222,8 @@ static void present(Kit* kit) {
                                 grew ? ShapeIntersect : ShapeSet, YXBanded);
     bool put = changedLast >= 0;
     if (changedLast >= 0) putRows(kit, 0, changedFirst, w, changedLast + 1);
-    // The exposed part is put again from `shown`; some servers expose part of
-    // a shaped window at every move.
+    // The exposed part is put again: the frame holds what is shown. Some
+    // servers expose part of a shaped window at every move.
     if (kit->exposed) {
         kit->exposed = 0;
         // Exposures are in the window's pixels: the frame's pixels that cover them.
@@ -213,6 +245,9 @@ static void present(Kit* kit) {
         XShapeCombineRectangles(kit->kitDisplay, kit->window, ShapeInput, 0, 0, kit->shapeRects, n, ShapeSet, YXBanded);
         kit->shapeUpdates.fetch_add(1);
     }
+    // The frame was read up to here, the requests only queued: the main
+    // thread may draw again while they go out.
+    pthread_mutex_unlock(&kit->lock);
     if (put || maskChanged) XFlush(kit->kitDisplay);
 }
 
@@ -526,8 +561,12 @@ Kit* openWindow(int width, int height, int bpp, int flags) {
     kit->screen.pitch = width;
     kit->screen.pixels = (uint16_t*)std::calloc((size_t)width * height, 2);
     kit->screen.screen = kit;
-    kit->shown = (uint16_t*)std::calloc((size_t)width * height, 2);
-    for (int i = 0; i < width * height; i++) kit->screen.pixels[i] = kit->shown[i] = MASK_COLOUR_565;
+    for (int i = 0; i < width * height; i++) kit->screen.pixels[i] = MASK_COLOUR_565;
+    // What is shown at first: every row transparent, nothing opaque.
+    kit->opaqueWords = (width + 63) / 64;
+    kit->shownOpaque = (uint64_t*)std::calloc((size_t)kit->opaqueWords * height, sizeof(uint64_t));
+    kit->shownHash = (uint64_t*)std::calloc((size_t)height, sizeof(uint64_t));
+    for (int y = 0; y < height; y++) kit->shownHash[y] = rowHash(kit->screen.pixels + (size_t)y * width, width);
     kit->dirtyFirst = height;
     kit->dirtyLast = -1;
     kit->shapeRects = (XRectangle*)std::calloc(X11_SHAPE_RECT_CAPACITY, sizeof(XRectangle));
@@ -608,6 +647,8 @@ Image* screenImage(Kit* kit) { return &kit->screen; }
 
 void lockScreen(Kit* kit) {
     if (kit->lockDepth++ == 0) pthread_mutex_lock(&kit->lock);
+    // The next frame is being drawn: the kit thread waits for its handover.
+    kit->frameReady = 0;
 }
 
 void unlockScreen(Kit* kit, int firstRow, int lastRow) {
@@ -757,25 +798,29 @@ double readClock(Kit* kit) {
     return monotonicSeconds();
 }
 
-// True when the rows drawn since the last present hold anything new; the
-// repeated redraw of an idle cat then costs the kit thread no wake-up.
+// True when the rows drawn since the last present hold anything new, and the
+// frame is then the kit thread's to show; the repeated redraw of an idle cat
+// costs the kit thread no wake-up.
 static bool frameChanged(Kit* kit) {
     pthread_mutex_lock(&kit->lock);
     int w = kit->screen.width;
     bool changed = false;
     for (int y = kit->dirtyFirst; y <= kit->dirtyLast && !changed; y++)
-        changed = std::memcmp(kit->screen.pixels + (size_t)y * w, kit->shown + (size_t)y * w, (size_t)w * 2) != 0;
+        changed = rowHash(kit->screen.pixels + (size_t)y * w, w) != kit->shownHash[y];
     if (!changed) {
         kit->dirtyFirst = kit->screen.height;
         kit->dirtyLast = -1;
     }
+    kit->frameReady = changed;
     pthread_mutex_unlock(&kit->lock);
     return changed;
 }
 
-// Hands a complete frame to the kit thread, if it shows anything new.
+// Hands a complete frame to the kit thread, if it shows anything new or an
+// exposure waited for it.
 static void handOverFrame(Kit* kit) {
-    if (kit->wakeOwed.exchange(0) && frameChanged(kit)) {
+    bool changed = kit->wakeOwed.exchange(0) && frameChanged(kit);
+    if (kit->exposeOwed.exchange(0) || changed) {
         uint64_t one = 1;
         if (write(kit->wakeFd, &one, sizeof one) < 0) {
             // A full counter means the kit thread is already due to wake.
