@@ -49,10 +49,10 @@ void recolourSheets(Kit* kit, Actor* cat, const Appearance* appearance) {
 }
 
 void buildFoodSheet(Kit* kit, Actor* food) {
+    // The bowl is drawn straight from its artwork, each pixel a 2 x 2 block, through
+    // a zoomed view: the same pixels a doubled copy would hold, without the copy.
+    // The artwork is never recoloured and its bytes live as long as the program.
     Image art = openArtwork(kit, FOOD_ART_RESOURCE);
-    for (int y = 0; y < FOOD_ART_SIZE; y++)
-        for (int x = 0; x < FOOD_ART_SIZE; x++) {
-            int32_t c = getPixel(&art, x, y);
-            drawDoubled(food->sheets[0], x, y, c, (uint32_t)c);
-        }
+    destroyImage(food->sheets[0]);
+    food->sheets[0] = createZoomedView(&art, 2);
 }

@@ -8,5 +8,5 @@
 // scale into sheets[0]; sheets[1], a view of it with each 64 x 64 cell mirrored
 // (initCat), follows by itself.
 void recolourSheets(Kit* kit, Actor* cat, const Appearance* appearance);
-// Fills food.sheets[0] from resource 102 at 2x, colours unchanged.
+// food.sheets[0]: resource 102 at 2x, colours unchanged, as a zoomed view of it.
 void buildFoodSheet(Kit* kit, Actor* food);

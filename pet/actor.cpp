@@ -69,7 +69,7 @@ void initCat(Kit* kit, Actor* cat, int workAreaWidth, int workAreaHeight) {
 
 void setUpFood(Actor* food) {
     std::memset((void*)food, 0, sizeof *food);
-    food->sheets[0] = createImage(FOOD_SHEET_SIZE, FOOD_SHEET_SIZE, MASK_COLOUR);
+    // Its sheet comes with buildFoodSheet, which has the artwork to show.
     food->width = FOOD_CELL;
     food->height = FOOD_CELL;
     food->stateTicks = -1;

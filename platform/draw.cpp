@@ -146,7 +146,7 @@ static void copyRowKeyedMirrored(uint16_t* to, const uint16_t* from, int64_t src
 }
 
 void putImage(Image* target, int x, int y, const Image* source, int sx, int sy, int sw1, int sh1) {
-    if (!writable(target) || !source || source->width <= 0) return;
+    if (!writable(target) || !source || source->width <= 0 || !source->pixels) return;
     int64_t w = (int64_t)sw1 + 1, h = (int64_t)sh1 + 1;
     if (w <= 0 || h <= 0) return;
     // Clip the source rectangle to the source image, moving the destination along.
@@ -164,7 +164,7 @@ void putImage(Image* target, int x, int y, const Image* source, int sx, int sy, 
     beginDraw(target);
     // The cat facing right comes from a mirrored view of its sheet: the same
     // pixels, read right to left inside each cell (into its own source: below).
-    if (source->mirrorCell > 0 && source->pixels != target->pixels) {
+    if (source->mirrorCell > 0 && source->zoom <= 1 && source->pixels != target->pixels) {
         for (int64_t row = 0; row < h; row++)
             copyRowKeyedMirrored(target->pixels + (size_t)(dstY + row) * target->pitch + dstX,
                                  source->pixels + (size_t)(srcY + row) * source->pitch, srcX, w, source->mirrorCell);
@@ -172,19 +172,18 @@ void putImage(Image* target, int x, int y, const Image* source, int sx, int sy, 
         return;
     }
     for (int64_t row = 0; row < h; row++) {
-        const uint16_t* from = source->pixels + (size_t)(srcY + row) * source->pitch + srcX;
         uint16_t* to = target->pixels + (size_t)(dstY + row) * target->pitch + dstX;
-        if (source->pixels != target->pixels) {
+        if (source->pixels != target->pixels && source->mirrorCell <= 0 && source->zoom <= 1) {
             // Every frame puts a 64 x 64 cell: written as a select of whole rows,
             // which the compiler turns into eight pixels a step.
-            copyRowKeyed(to, from, w);
+            copyRowKeyed(to, source->pixels + (size_t)(srcY + row) * source->pitch + srcX, w);
             continue;
         }
-        // Within one image's pixels (an image into itself, or a mirrored view
-        // into its source) a pixel may be read after it was written: one by one.
+        // A zoomed view (the bowl, 32 x 32 while the cat eats), and copies
+        // within one image's pixels, where a pixel may be read after it was
+        // written: one by one.
         for (int64_t col = 0; col < w; col++) {
-            int64_t sx = source->mirrorCell > 0 ? mirroredColumn((int)(srcX + col), source->mirrorCell) : srcX + col;
-            uint16_t p = from[sx - srcX];
+            uint16_t p = source->pixels[pixelIndex(source, (int)(srcX + col), (int)(srcY + row))];
             if (p != MASK_COLOUR_565) to[col] = p;
         }
     }

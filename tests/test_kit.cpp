@@ -264,6 +264,72 @@ TEST(KitMirror, RefusedWithoutWholeCells) {
     destroyImage(source);
 }
 
+TEST(KitZoom, ReadsAndPutsEveryPixelAsABlock) {
+    // A 3 x 2 picture, some pixels transparent, and the same picture doubled
+    // by hand: the zoomed view must read and put what the doubled copy holds.
+    Image* source = createImage(3, 2, MASK_COLOUR);
+    Image* doubled = createImage(6, 4, MASK_COLOUR);
+    ASSERT_NE(source, nullptr);
+    ASSERT_NE(doubled, nullptr);
+    setPixel(source, 0, 0, RED);
+    setPixel(source, 2, 0, 0xFF00FF00);
+    setPixel(source, 1, 1, 0xFF0000FF);
+    for (int y = 0; y < 4; y++)
+        for (int x = 0; x < 6; x++) setPixel(doubled, x, y, (uint32_t)getPixel(source, x / 2, y / 2));
+    Image* view = createZoomedView(source, 2);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->width, 6);
+    EXPECT_EQ(view->height, 4);
+    for (int y = 0; y < 4; y++)
+        for (int x = 0; x < 6; x++) EXPECT_EQ(getPixel(view, x, y), getPixel(doubled, x, y)) << x << "," << y;
+    EXPECT_EQ(getPixel(view, 6, 0), -1);
+    EXPECT_EQ(getPixel(view, 0, 4), -1);
+    struct Case {
+        int x, y, sx, sy, sw1, sh1;
+    } cases[] = {
+        {1, 1, 0, 0, 5, 3},    // the whole picture
+        {0, 0, 1, 1, 2, 2},    // starting inside a block
+        {-1, -1, 0, 0, 5, 3},  // the target cuts off the left and top
+        {6, 3, 0, 0, 5, 3},    // and the right and bottom
+        {0, 0, -2, 3, 9, 9},   // the rectangle runs outside the source
+    };
+    for (const Case& c : cases) {
+        Canvas fromView(8, 6), fromDoubled(8, 6);
+        putImage(fromView.image, c.x, c.y, view, c.sx, c.sy, c.sw1, c.sh1);
+        putImage(fromDoubled.image, c.x, c.y, doubled, c.sx, c.sy, c.sw1, c.sh1);
+        for (int y = 0; y < 6; y++)
+            for (int x = 0; x < 8; x++)
+                ASSERT_EQ(fromView.at(x, y), fromDoubled.at(x, y))
+                    << "put at " << c.x << "," << c.y << " from " << c.sx << "," << c.sy << " pixel " << x << "," << y;
+    }
+    // Never drawn into; the source stays as it was.
+    drawLine(view, 0, 0, 5, 3, 0xFF00FF00, DRAW_FILLED_BOX);
+    setPixel(view, 0, 0, 0xFF00FF00);
+    EXPECT_EQ(getPixel(source, 0, 0), getPixel(doubled, 0, 0));
+    destroyImage(view);
+    destroyImage(source);
+    destroyImage(doubled);
+}
+
+TEST(KitZoom, NothingToShowAndNoMemory) {
+    // A damaged resource (an empty view) gives a view that draws nothing.
+    Image empty = viewResource(nullptr, 0);
+    Image* view = createZoomedView(&empty, 2);
+    ASSERT_NE(view, nullptr);
+    Canvas canvas(4, 4);
+    putImage(canvas.image, 0, 0, view, 0, 0, 3, 3);
+    EXPECT_EQ(canvas.count(BG), 16);
+    EXPECT_EQ(getPixel(view, 0, 0), -1);
+    destroyImage(view);
+    EXPECT_EQ(createZoomedView(nullptr, 2), nullptr);
+    EXPECT_EQ(createZoomedView(canvas.image, 0), nullptr);
+    failNextImages(1);
+    EXPECT_EQ(createZoomedView(canvas.image, 2), nullptr);
+    view = createZoomedView(canvas.image, 2);
+    EXPECT_NE(view, nullptr);
+    destroyImage(view);
+}
+
 TEST(KitText, DrawsOnlyGlyphPixelsAndClips) {
     Canvas canvas(40, 10);
     drawLine(canvas.image, 0, 0, 39, 9, 0xFF0000FF, DRAW_FILLED_BOX);

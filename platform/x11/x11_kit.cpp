@@ -30,8 +30,10 @@ constexpr long WINDOW_EVENTS = ExposureMask | FocusChangeMask | PropertyChangeMa
 // Bytes of stack for the kit thread, which keeps its frames shallow.
 constexpr size_t KIT_STACK_BYTES = 256 * 1024;
 // Rows of the frame converted to the display's depth at a time on their way
-// to the server: the whole frame at that depth would be memory kept for nothing.
-constexpr int BAND_ROWS = 16;
+// to the server, each scale rows of the window: the whole frame at that depth
+// would be memory kept for nothing, and a few more requests a frame cost less
+// than a band kept large.
+constexpr int BAND_ROWS = 4;
 // s after which the main thread asks where the pointer is even though no
 // movement was reported: another program's warp reports none.
 constexpr double WARP_CHECK_PERIOD = 0.06;
@@ -70,7 +72,7 @@ static inline uint32_t placeChannel(uint32_t v8, ChannelShift c) {
     return c.bits >= 8 ? v8 << (c.shift + c.bits - 8) : (v8 >> (8 - c.bits)) << c.shift;
 }
 
-// Rows first..last of the frame (at most BAND_ROWS / scale) into the band from
+// Rows first..last of the frame (at most BAND_ROWS) into the band from
 // its top, each pixel a scale x scale block: the cat stays crisp at any scale.
 // Under the frame's lock.
 static void convertRows(Kit* kit, int first, int last) {
@@ -101,9 +103,9 @@ static void convertRows(Kit* kit, int first, int last) {
 // Columns left..right-1 of rows top..bottom-1 of the frame to the window, a
 // band at a time. Under the frame's lock.
 static void putRows(Kit* kit, int left, int top, int right, int bottom) {
-    int s = kit->scale, rowsAtOnce = BAND_ROWS / s;
-    for (int y = top; y < bottom; y += rowsAtOnce) {
-        int last = y + rowsAtOnce < bottom ? y + rowsAtOnce - 1 : bottom - 1;
+    int s = kit->scale;
+    for (int y = top; y < bottom; y += BAND_ROWS) {
+        int last = y + BAND_ROWS < bottom ? y + BAND_ROWS - 1 : bottom - 1;
         convertRows(kit, y, last);
         XPutImage(kit->kitDisplay, kit->window, kit->gc, kit->band, left * s, 0, left * s, y * s,
                   (unsigned)((right - left) * s), (unsigned)((last - y + 1) * s));
@@ -590,9 +592,9 @@ Kit* openWindow(int width, int height, int bpp, int flags) {
     XSelectInput(d, kit->root, PropertyChangeMask | SubstructureNotifyMask);
     kit->gc = XCreateGC(d, kit->window, 0, nullptr);
     int bitsPerPixel = depth > 16 ? 32 : depth > 8 ? 16 : 8;
-    char* data = (char*)std::calloc((size_t)windowWidth * BAND_ROWS, (size_t)bitsPerPixel / 8);
+    char* data = (char*)std::calloc((size_t)windowWidth * BAND_ROWS * kit->scale, (size_t)bitsPerPixel / 8);
     kit->band = XCreateImage(d, visual, (unsigned)depth, ZPixmap, 0, data, (unsigned)windowWidth,
-                             (unsigned)BAND_ROWS, bitsPerPixel, 0);
+                             (unsigned)(BAND_ROWS * kit->scale), bitsPerPixel, 0);
     // Pixels are written in the host's order; Xlib swaps them if the server's differs.
     uint16_t probe = 1;
     kit->band->byte_order = *(uint8_t*)&probe ? LSBFirst : MSBFirst;

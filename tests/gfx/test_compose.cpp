@@ -5,6 +5,7 @@
 #include <vector>
 #include "gfx/compose.h"
 #include "gfx/sheets.h"
+#include "platform/desktop.h"
 #include "platform/embedded_assets.h"
 #include "tests/support/artwork.h"
 #include "tests/support/run.h"
@@ -192,6 +193,65 @@ TEST(Compose, MirroredViewDrawsWhatASecondMirroredSheetDrew) {
         EXPECT_GT(opaque, 32 * 2 * 5 * 200);
         shutDown(app);
     }
+    destroyImage(oldSheet);
+    destroyImage(expected);
+}
+
+TEST(Compose, ZoomedFoodViewDrawsWhatADoubledFoodSheetDrew) {
+    // The bowl was once drawn from a 128 x 128 sheet filled with 2 x 2 boxes
+    // of the artwork. From the zoomed view, every stage of every kind on both
+    // sides of the head must come out the same to the pixel.
+    size_t size = 0;
+    bool realArt = embeddedResource(FOOD_ART_RESOURCE, &size) != nullptr;
+    static std::vector<uint8_t> patchy = artworkBytes(64, 64, 0xF81F);
+    for (int y = 0; y < 64; y++)
+        for (int x = 0; x < 64; x++)
+            if ((x * 5 + y * 3) % 7 < 3) putArtworkPixel(patchy, 64, x, y, (uint16_t)(x * 977 + y * 131));
+    void (*prepare)(Kit*) = nullptr;
+    if (!realArt)
+        prepare = [](Kit* kit) {
+            kit->resourceOverride[2] = patchy.data();
+            kit->resourceOverrideSize[2] = patchy.size();
+        };
+    App* app = startScripted(prepare);
+    // The sheet as it used to be built.
+    Image* oldSheet = createImage(128, 128, MASK_COLOUR);
+    Image* expected = createImage(200, 200, MASK_COLOUR);
+    ASSERT_NE(oldSheet, nullptr);
+    ASSERT_NE(expected, nullptr);
+    size_t artSize = 0;
+    const uint8_t* bytes = findResource(app->kit, FOOD_ART_RESOURCE, &artSize);
+    Image art = viewResource(bytes, artSize);
+    ASSERT_EQ(art.width, 64);
+    for (int y = 0; y < 64; y++)
+        for (int x = 0; x < 64; x++)
+            drawLine(oldSheet, 2 * x, 2 * y, 1, 1, (uint32_t)getPixel(&art, x, y), DRAW_BOX | DRAW_RELATIVE);
+    Image* screen = screenImage(app->kit);
+    int opaque = 0;
+    app->windowOffsetX = 68;
+    app->windowOffsetY = 136;
+    app->food.stateTicks = 0;
+    for (int kind = 0; kind < 4; kind++)
+        for (int stage = 0; stage < 4; stage++)
+            for (int facing = 0; facing < 2; facing++) {
+                app->food.sequence = kind;
+                app->food.frame = stage;
+                app->cat.facing = facing;
+                clearWindow(app);
+                drawFoodBowl(app);
+                drawLine(expected, 0, 0, 199, 199, MASK_COLOUR, DRAW_FILLED_BOX);
+                putImage(expected, 68 + 6 + 28 * facing, 136 + 16, oldSheet, stage * 32, kind * 32, 31, 31);
+                for (int y = 0; y < 200; y++)
+                    for (int x = 0; x < 200; x++) {
+                        uint16_t want = expected->pixels[y * 200 + x];
+                        ASSERT_EQ(screen->pixels[y * screen->pitch + x], want)
+                            << "kind " << kind << " stage " << stage << " facing " << facing << " pixel " << x << ","
+                            << y;
+                        opaque += want != MASK_COLOUR_565;
+                    }
+            }
+    EXPECT_GT(opaque, 3 * 4 * 2 * 100);
+    shutDown(app);
     destroyImage(oldSheet);
     destroyImage(expected);
 }

@@ -160,10 +160,14 @@ TEST(Sheets, FoodSheetIsTheArtworkDoubled) {
     EXPECT_EQ(food.width, 32);
     buildFoodSheet(scriptedKit(), &food);
     const Image* s = food.sheets[0];
-    EXPECT_EQ(s->pixels[18 * 128 + 4], 0x1234);
-    EXPECT_EQ(s->pixels[19 * 128 + 5], 0x1234);
-    EXPECT_EQ(s->pixels[127 * 128 + 127], 0xABCD);
-    EXPECT_EQ(s->pixels[17 * 128 + 4], 0xF81F);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->width, 128);
+    EXPECT_EQ(s->height, 128);
+    auto at = [s](int x, int y) { return packRgb565((uint32_t)getPixel(s, x, y)); };
+    EXPECT_EQ(at(4, 18), 0x1234);
+    EXPECT_EQ(at(5, 19), 0x1234);
+    EXPECT_EQ(at(127, 127), 0xABCD);
+    EXPECT_EQ(at(4, 17), 0xF81F);
     Actor cat{};
     releaseActors(&cat, &food);
 }
