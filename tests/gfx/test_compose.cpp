@@ -127,6 +127,19 @@ TEST(Compose, TheBowlSitsAtTheMouthOnTheFacingSide) {
     }
 }
 
+// The first pixel (y * 200 + x) in which the window differs from `expected`
+// (200 x 200), or -1; counts the opaque pixels expected into *opaque.
+int firstDifference(App* app, const Image* expected, int* opaque) {
+    Image* screen = screenImage(app->kit);
+    for (int y = 0; y < 200; y++)
+        for (int x = 0; x < 200; x++) {
+            uint16_t want = expected->pixels[y * 200 + x];
+            if (screen->pixels[y * screen->pitch + x] != want) return y * 200 + x;
+            *opaque += want != MASK_COLOUR_565;
+        }
+    return -1;
+}
+
 TEST(Compose, MirroredViewDrawsWhatASecondMirroredSheetDrew) {
     // The right-facing cat was once a second sheet, each cell copied mirrored
     // pixel by pixel after every recolouring. Drawn from the mirrored view
@@ -166,7 +179,6 @@ TEST(Compose, MirroredViewDrawsWhatASecondMirroredSheetDrew) {
         Actor& cat = app->cat;
         cat.sequence = 0;
         cat.frame = 0;
-        Image* screen = screenImage(app->kit);
         int opaque = 0;
         for (int picture = 0; picture < 32; picture++)
             for (int facing = 0; facing < 2; facing++)
@@ -180,14 +192,9 @@ TEST(Compose, MirroredViewDrawsWhatASecondMirroredSheetDrew) {
                     drawLine(expected, 0, 0, 199, 199, MASK_COLOUR, DRAW_FILLED_BOX);
                     CellRect cell = cellRect(picture, 64, 64);
                     putImage(expected, at[0], at[1], facing ? oldSheet : cat.sheets[0], cell.x, cell.y, 63, 63);
-                    for (int y = 0; y < 200; y++)
-                        for (int x = 0; x < 200; x++) {
-                            uint16_t want = expected->pixels[y * 200 + x];
-                            ASSERT_EQ(screen->pixels[y * screen->pitch + x], want)
-                                << "picture " << picture << " facing " << facing << " at " << at[0] << ","
-                                << at[1] << " pixel " << x << "," << y;
-                            opaque += want != MASK_COLOUR_565;
-                        }
+                    int differs = firstDifference(app, expected, &opaque);
+                    ASSERT_EQ(differs, -1) << "picture " << picture << " facing " << facing << " at " << at[0]
+                                           << "," << at[1] << " pixel " << differs % 200 << "," << differs / 200;
                 }
         // The comparison saw pictures, not two empty windows.
         EXPECT_GT(opaque, 32 * 2 * 5 * 200);
@@ -226,7 +233,6 @@ TEST(Compose, ZoomedFoodViewDrawsWhatADoubledFoodSheetDrew) {
     for (int y = 0; y < 64; y++)
         for (int x = 0; x < 64; x++)
             drawLine(oldSheet, 2 * x, 2 * y, 1, 1, (uint32_t)getPixel(&art, x, y), DRAW_BOX | DRAW_RELATIVE);
-    Image* screen = screenImage(app->kit);
     int opaque = 0;
     app->windowOffsetX = 68;
     app->windowOffsetY = 136;
@@ -241,14 +247,9 @@ TEST(Compose, ZoomedFoodViewDrawsWhatADoubledFoodSheetDrew) {
                 drawFoodBowl(app);
                 drawLine(expected, 0, 0, 199, 199, MASK_COLOUR, DRAW_FILLED_BOX);
                 putImage(expected, 68 + 6 + 28 * facing, 136 + 16, oldSheet, stage * 32, kind * 32, 31, 31);
-                for (int y = 0; y < 200; y++)
-                    for (int x = 0; x < 200; x++) {
-                        uint16_t want = expected->pixels[y * 200 + x];
-                        ASSERT_EQ(screen->pixels[y * screen->pitch + x], want)
-                            << "kind " << kind << " stage " << stage << " facing " << facing << " pixel " << x << ","
-                            << y;
-                        opaque += want != MASK_COLOUR_565;
-                    }
+                int differs = firstDifference(app, expected, &opaque);
+                ASSERT_EQ(differs, -1) << "kind " << kind << " stage " << stage << " facing " << facing << " pixel "
+                                       << differs % 200 << "," << differs / 200;
             }
     EXPECT_GT(opaque, 3 * 4 * 2 * 100);
     shutDown(app);
