@@ -45,23 +45,14 @@ void recolourSheets(Kit* kit, Actor* cat, const Appearance* appearance) {
             drawDoubled(cat->sheets[0], x, y, c, out);
         }
     }
-
-    int w = cat->width, h = cat->height;
-    for (int i = 0; i < 32; i++) {
-        int left = (i % 4) * w, top = (i / 4) * h;
-        // Row by row: the same pixels as column by column, kinder to the cache.
-        for (int k = 0; k < h; k++)
-            for (int j = 0; j < w; j++)
-                setPixel(cat->sheets[1], left + j, top + k,
-                         (uint32_t)getPixel(cat->sheets[0], left + w - 1 - j, top + k));
-    }
+    // sheets[1] is a mirrored view of sheets[0]: it shows the new colours already.
 }
 
 void buildFoodSheet(Kit* kit, Actor* food) {
+    // The bowl is drawn straight from its artwork, each pixel a 2 x 2 block, through
+    // a zoomed view: the same pixels a doubled copy would hold, without the copy.
+    // The artwork is never recoloured and its bytes live as long as the program.
     Image art = openArtwork(kit, FOOD_ART_RESOURCE);
-    for (int y = 0; y < FOOD_ART_SIZE; y++)
-        for (int x = 0; x < FOOD_ART_SIZE; x++) {
-            int32_t c = getPixel(&art, x, y);
-            drawDoubled(food->sheets[0], x, y, c, (uint32_t)c);
-        }
+    destroyImage(food->sheets[0]);
+    food->sheets[0] = createZoomedView(&art, 2);
 }

@@ -5,7 +5,8 @@
 #include "platform/kit.h"
 
 // Rebuilds both cat sheets from resource 100 in the appearance's colours: 2x
-// scale into sheets[0], then each 64 x 64 cell mirrored into sheets[1].
+// scale into sheets[0]; sheets[1], a view of it with each 64 x 64 cell mirrored
+// (initCat), follows by itself.
 void recolourSheets(Kit* kit, Actor* cat, const Appearance* appearance);
-// Fills food.sheets[0] from resource 102 at 2x, colours unchanged.
+// food.sheets[0]: resource 102 at 2x, colours unchanged, as a zoomed view of it.
 void buildFoodSheet(Kit* kit, Actor* food);

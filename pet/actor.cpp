@@ -43,7 +43,9 @@ const SequenceRow CAT_SEQUENCES[SEQUENCE_COUNT] = {
 void initCat(Kit* kit, Actor* cat, int workAreaWidth, int workAreaHeight) {
     cat->sheets[0] = createImage(CAT_SHEET_WIDTH, CAT_SHEET_HEIGHT, BLACK);
     if (!cat->sheets[0]) printLine(kit, "Could not create gfx(0)");
-    cat->sheets[1] = createImage(CAT_SHEET_WIDTH, CAT_SHEET_HEIGHT, MASK_COLOUR);
+    // The right-facing cat is the left-facing sheet read mirrored, cell by
+    // cell: a quarter MiB of pixels the program need not keep twice.
+    cat->sheets[1] = createMirroredView(cat->sheets[0], CAT_CELL);
     if (!cat->sheets[1]) printLine(kit, "Could not create gfx(1)");
     cat->width = CAT_CELL;
     cat->height = CAT_CELL;
@@ -67,7 +69,7 @@ void initCat(Kit* kit, Actor* cat, int workAreaWidth, int workAreaHeight) {
 
 void setUpFood(Actor* food) {
     std::memset((void*)food, 0, sizeof *food);
-    food->sheets[0] = createImage(FOOD_SHEET_SIZE, FOOD_SHEET_SIZE, MASK_COLOUR);
+    // Its sheet comes with buildFoodSheet, which has the artwork to show.
     food->width = FOOD_CELL;
     food->height = FOOD_CELL;
     food->stateTicks = -1;

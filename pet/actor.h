@@ -61,7 +61,7 @@ struct Actor {
     int32_t groundY;         // the y at which the actor stands on its ground
     int32_t hunger;          // 0..5000
     double vy, vx;           // px per simulation frame, positive down / right
-    Image* sheets[2];        // owned
+    Image* sheets[2];        // owned; the cat's [1] is a mirrored view of its [0]
     AnimSequence sequences[SEQUENCE_COUNT];
 };
 
@@ -74,7 +74,7 @@ struct CellRect {
 // draw). Reports "Could not create gfx(0)" / "(1)" through printLine when a
 // sheet cannot be made, and goes on.
 void initCat(Kit* kit, Actor* cat, int workAreaWidth, int workAreaHeight);
-// The food bowl: a 128 x 128 sheet of 32 x 32 cells, hidden.
+// The food bowl: 32 x 32 cells, hidden; its 128 x 128 sheet comes with buildFoodSheet.
 void setUpFood(Actor* food);
 // Keeps `frame` inside the current sequence: past the end it goes back to
 // restartAt, or stays on the last entry.

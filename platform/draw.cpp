@@ -2,6 +2,9 @@
 // Shared by every backend; drawing into the frame buffer locks the kit for the
 // one call and tells it which rows changed.
 #include <cstdlib>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include "platform/constants.h"
 #include "platform/kit.h"
 
@@ -106,8 +109,44 @@ static void copyRowKeyed(uint16_t* __restrict to, const uint16_t* __restrict fro
     }
 }
 
+// One run of a transparent copy that reads its source right to left, from
+// fromLast down: a row of a cell of a mirrored view.
+static void copyRunKeyedBackward(uint16_t* __restrict to, const uint16_t* __restrict fromLast, int64_t n) {
+    int64_t col = 0;
+#if defined(__SSE2__)
+    // Every frame of a cat facing right puts a 64 x 64 cell this way. The
+    // compiler turns no reversed loop into whole steps without byte shuffles
+    // (absent from plain x86-64), so eight pixels a step are turned here with
+    // the word shuffles every x86-64 has: halves swapped, then each half's four.
+    const __m128i mask = _mm_set1_epi16((short)MASK_COLOUR_565);
+    for (; col + 8 <= n; col += 8) {
+        __m128i from = _mm_loadu_si128((const __m128i*)(const void*)(fromLast - col - 7));
+        from = _mm_shufflehi_epi16(_mm_shufflelo_epi16(_mm_shuffle_epi32(from, 0x4E), 0x1B), 0x1B);
+        __m128i now = _mm_loadu_si128((const __m128i*)(void*)(to + col));
+        __m128i transparent = _mm_cmpeq_epi16(from, mask);
+        now = _mm_or_si128(_mm_and_si128(transparent, now), _mm_andnot_si128(transparent, from));
+        _mm_storeu_si128((__m128i*)(void*)(to + col), now);
+    }
+#endif
+    for (; col < n; col++) {
+        uint16_t p = fromLast[-col];
+        to[col] = p != MASK_COLOUR_565 ? p : to[col];
+    }
+}
+
+// w pixels of a transparent copy out of row `from` of a mirrored view, starting
+// at the view's column srcX: cell by cell, each read backwards.
+static void copyRowKeyedMirrored(uint16_t* to, const uint16_t* from, int64_t srcX, int64_t w, int cell) {
+    for (int64_t col = 0; col < w;) {
+        int64_t x = srcX + col, inCell = x % cell;
+        int64_t n = cell - inCell < w - col ? cell - inCell : w - col;
+        copyRunKeyedBackward(to + col, from + (x - inCell) + (cell - 1 - inCell), n);
+        col += n;
+    }
+}
+
 void putImage(Image* target, int x, int y, const Image* source, int sx, int sy, int sw1, int sh1) {
-    if (!writable(target) || !source || source->width <= 0) return;
+    if (!writable(target) || !source || source->width <= 0 || !source->pixels) return;
     int64_t w = (int64_t)sw1 + 1, h = (int64_t)sh1 + 1;
     if (w <= 0 || h <= 0) return;
     // Clip the source rectangle to the source image, moving the destination along.
@@ -123,17 +162,28 @@ void putImage(Image* target, int x, int y, const Image* source, int sx, int sy, 
     if (dstY + h > target->height) h = target->height - dstY;
     if (w <= 0 || h <= 0) return;
     beginDraw(target);
+    // The cat facing right comes from a mirrored view of its sheet: the same
+    // pixels, read right to left inside each cell (into its own source: below).
+    if (source->mirrorCell > 0 && source->zoom <= 1 && source->pixels != target->pixels) {
+        for (int64_t row = 0; row < h; row++)
+            copyRowKeyedMirrored(target->pixels + (size_t)(dstY + row) * target->pitch + dstX,
+                                 source->pixels + (size_t)(srcY + row) * source->pitch, srcX, w, source->mirrorCell);
+        endDraw(target, (int)dstY, (int)(dstY + h - 1));
+        return;
+    }
     for (int64_t row = 0; row < h; row++) {
-        const uint16_t* from = source->pixels + (size_t)(srcY + row) * source->pitch + srcX;
         uint16_t* to = target->pixels + (size_t)(dstY + row) * target->pitch + dstX;
-        if (source != target) {
+        if (source->pixels != target->pixels && source->mirrorCell <= 0 && source->zoom <= 1) {
             // Every frame puts a 64 x 64 cell: written as a select of whole rows,
             // which the compiler turns into eight pixels a step.
-            copyRowKeyed(to, from, w);
+            copyRowKeyed(to, source->pixels + (size_t)(srcY + row) * source->pitch + srcX, w);
             continue;
         }
+        // A zoomed view (the bowl, 32 x 32 while the cat eats), and copies
+        // within one image's pixels, where a pixel may be read after it was
+        // written: one by one.
         for (int64_t col = 0; col < w; col++) {
-            uint16_t p = from[col];
+            uint16_t p = source->pixels[pixelIndex(source, (int)(srcX + col), (int)(srcY + row))];
             if (p != MASK_COLOUR_565) to[col] = p;
         }
     }

@@ -2,7 +2,8 @@
 // replacing it so that a kill or a power cut at any instant leaves either the
 // old file or the new one, never a mix. One backend, chosen at link time, as
 // for kit.h; the POSIX one (platform/posix/) serves the X11 and scripted
-// backends, platform/win32/ has its own with wide-character paths.
+// backends, platform/win32/ has its own with wide-character paths; what they
+// share is portable code (platform/save_location.cpp).
 //
 // Paths given and returned here are UTF-8.
 #pragma once

@@ -35,6 +35,44 @@ Image* createImage(int width, int height, uint32_t fill) {
     return image;
 }
 
+Image* createMirroredView(Image* source, int cellWidth) {
+    if (imagesToFail > 0) {
+        imagesToFail--;
+        return nullptr;
+    }
+    if (!source || cellWidth <= 0 || source->width <= 0 || source->width % cellWidth != 0) return nullptr;
+    Image* view = (Image*)std::calloc(1, sizeof(Image));
+    if (!view) return nullptr;
+    view->width = source->width;
+    view->height = source->height;
+    view->pitch = source->pitch;
+    view->pixels = source->pixels;
+    view->readOnly = 1;
+    view->mirrorCell = cellWidth;
+    return view;
+}
+
+Image* createZoomedView(const Image* source, int zoom) {
+    if (imagesToFail > 0) {
+        imagesToFail--;
+        return nullptr;
+    }
+    if (!source || zoom < 1 || source->width > 16384 / zoom || source->height > 16384 / zoom) return nullptr;
+    Image* view = (Image*)std::calloc(1, sizeof(Image));
+    if (!view) return nullptr;
+    // A source with no pixels (a damaged resource) gives a view with none: it
+    // draws nothing, as a sheet left transparent would.
+    if (source->pixels && source->width > 0 && source->height > 0) {
+        view->width = source->width * zoom;
+        view->height = source->height * zoom;
+        view->pitch = source->pitch;
+        view->pixels = source->pixels;
+    }
+    view->readOnly = 1;
+    view->zoom = zoom;
+    return view;
+}
+
 void destroyImage(Image* image) {
     if (!image || image->screen) return;
     if (image->owned) std::free(image->pixels);

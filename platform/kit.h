@@ -23,15 +23,20 @@ using WindowHandle = uintptr_t;  // a desktop window; 0 = none
 
 // An image at the frame buffer's depth. pitch is in pixels. `screen` is set only on
 // the frame buffer, whose drawing must lock that kit. A resource image points into
-// read-only resource bytes (owned is 0); drawing into it is ignored.
+// read-only resource bytes (owned is 0); drawing into it is ignored. A mirrored
+// view reads another image's pixels with every cell of `mirrorCell` columns
+// turned left to right, a zoomed view shows each of them as a `zoom` x `zoom`
+// block; both are read-only too.
 struct Image {
     int width;
     int height;
     int pitch;
     uint16_t* pixels;
-    int owned;     // 1: pixels allocated by createImage; 0: a view
-    int readOnly;  // 1: a resource read in place
-    Kit* screen;   // non-null only for the frame buffer
+    int owned;       // 1: pixels allocated by createImage; 0: a view
+    int readOnly;    // 1: a resource read in place, or a mirrored or zoomed view
+    Kit* screen;     // non-null only for the frame buffer
+    int mirrorCell;  // px; > 0 only on a mirrored view: the width of its cells
+    int zoom;        // > 1 only on a zoomed view: its pixels per source pixel, each way
 };
 
 // drawLine modes; DRAW_RELATIVE may be or'ed in: the second point is then an
@@ -70,6 +75,35 @@ void destroyImage(Image* image);
 // does not fit the byte count gives an empty view (every getPixel is -1), never
 // an out-of-bounds read.
 Image viewResource(const uint8_t* bytes, size_t size);
+// The cat faces right in a view of the left-facing sheet, not in a second copy
+// of it: every cell of cellWidth columns reads mirrored left to right, the cells
+// keep their places. The view has no pixels of its own, so it always shows what
+// the source holds now, and costs nothing to rebuild when the source is
+// recoloured. Null when the source is null, its width is no whole number of
+// cells, or memory is short (failNextImages counts it as an image). Freed with
+// destroyImage, which leaves the source alone; read only while the source lives.
+Image* createMirroredView(Image* source, int cellWidth);
+
+// The bowl is drawn from its artwork at twice the size through a zoomed view,
+// not from a doubled copy: each source pixel shows as a zoom x zoom block. The
+// view is (zoom x the source's size) and points into the source's pixels, which
+// must outlive it (resource bytes do). Null when the source is null, zoom is
+// below 1, or memory is short (counted by failNextImages). Freed with destroyImage.
+Image* createZoomedView(const Image* source, int zoom);
+
+// Column x of a mirrored view is this column of its source: the same cell, the
+// other side. x must lie inside the image.
+inline int mirroredColumn(int x, int cellWidth) { return x + cellWidth - 1 - 2 * (x % cellWidth); }
+// Where pixel (x, y), inside the image, lies in its pixels, through a view's
+// mirror and zoom.
+inline size_t pixelIndex(const Image* image, int x, int y) {
+    if (image->mirrorCell > 0) x = mirroredColumn(x, image->mirrorCell);
+    if (image->zoom > 1) {
+        x /= image->zoom;
+        y /= image->zoom;
+    }
+    return (size_t)y * (size_t)image->pitch + (size_t)x;
+}
 
 // The frame buffer's pixel, under the kit's lock (setPixel's slow path).
 void setScreenPixel(Image* screen, int x, int y, uint32_t colour);
@@ -88,12 +122,13 @@ inline void setPixel(Image* target, int x, int y, uint32_t colour) {
 // 0x00RRGGBB, each channel widened by repeating its top bits; -1 outside the image.
 inline int32_t getPixel(const Image* image, int x, int y) {
     if (!image || (unsigned)x >= (unsigned)image->width || (unsigned)y >= (unsigned)image->height) return -1;
-    return widenRgb565(image->pixels[(size_t)y * (size_t)image->pitch + (size_t)x]);
+    return widenRgb565(image->pixels[pixelIndex(image, x, y)]);
 }
 // Both ends inclusive in every mode. Boxes are axis-aligned from corner to corner.
 void drawLine(Image* target, int x1, int y1, int x2, int y2, uint32_t colour, int mode);
 // Copies the source rectangle at (sx, sy), (sw1 + 1) x (sh1 + 1) pixels, to (x, y),
-// skipping source pixels equal to MASK_COLOUR. Clipped on both images.
+// skipping source pixels equal to MASK_COLOUR. Clipped on both images. From a
+// mirrored or zoomed view, the rectangle is read as the view shows it.
 void putImage(Image* target, int x, int y, const Image* source, int sx, int sy, int sw1, int sh1);
 // 8 x 8 font, one byte a character; only the glyph's set pixels are drawn.
 // Characters outside printable ASCII are drawn as blanks.

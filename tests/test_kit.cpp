@@ -165,6 +165,171 @@ TEST(KitCopy, SkipsMaskPixelsAndClipsBothSides) {
     destroyImage(src);
 }
 
+// An 8 x 3 picture of two 4-wide cells, some pixels transparent, and the same
+// picture with each cell turned by hand: a mirrored view must read and put
+// exactly what the turned copy holds.
+struct MirrorFixture {
+    Image* source = createImage(8, 3, MASK_COLOUR);
+    Image* turned = createImage(8, 3, MASK_COLOUR);
+    Image* view = nullptr;
+    MirrorFixture() {
+        for (int y = 0; y < 3; y++)
+            for (int x = 0; x < 8; x++)
+                if ((x * 5 + y * 3) % 7 != 0)
+                    setPixel(source, x, y, 0xFF000000u | (uint32_t)(x * 32) << 16 | (uint32_t)(y * 80) << 8 | 0x40);
+        for (int y = 0; y < 3; y++)
+            for (int x = 0; x < 8; x++) setPixel(turned, x, y, (uint32_t)getPixel(source, x / 4 * 4 + 3 - x % 4, y));
+        view = createMirroredView(source, 4);
+    }
+    ~MirrorFixture() {
+        destroyImage(view);
+        destroyImage(source);
+        destroyImage(turned);
+    }
+};
+
+TEST(KitMirror, ReadsAndPutsEveryCellTurned) {
+    MirrorFixture f;
+    ASSERT_NE(f.view, nullptr);
+    for (int y = 0; y < 3; y++)
+        for (int x = 0; x < 8; x++) EXPECT_EQ(getPixel(f.view, x, y), getPixel(f.turned, x, y)) << x << "," << y;
+    EXPECT_EQ(getPixel(f.view, 8, 0), -1);
+    EXPECT_EQ(getPixel(f.view, -1, 0), -1);
+    EXPECT_EQ(getPixel(f.view, 0, 3), -1);
+    struct Case {
+        int x, y, sx, sy, sw1, sh1;
+    } cases[] = {
+        {1, 1, 0, 0, 7, 2},    // the whole picture
+        {0, 0, 4, 0, 3, 2},    // one cell
+        {2, 2, 2, 1, 3, 1},    // from the middle of one cell into the next
+        {0, 0, 3, 0, 0, 2},    // one column
+        {-2, 0, 0, 0, 7, 2},   // the target cuts off the left
+        {5, 4, 0, 0, 7, 2},    // the target cuts off the right and bottom
+        {0, 0, -3, -1, 7, 3},  // the rectangle starts outside the source
+        {0, 0, 6, 0, 9, 9},    // and runs past its end
+        {0, 0, 8, 0, 3, 2},    // wholly outside
+    };
+    for (const Case& c : cases) {
+        Canvas fromView(10, 6), fromTurned(10, 6);
+        putImage(fromView.image, c.x, c.y, f.view, c.sx, c.sy, c.sw1, c.sh1);
+        putImage(fromTurned.image, c.x, c.y, f.turned, c.sx, c.sy, c.sw1, c.sh1);
+        for (int y = 0; y < 6; y++)
+            for (int x = 0; x < 10; x++)
+                ASSERT_EQ(fromView.at(x, y), fromTurned.at(x, y))
+                    << "put at " << c.x << "," << c.y << " from " << c.sx << "," << c.sy << " pixel " << x << "," << y;
+    }
+}
+
+TEST(KitMirror, FollowsItsSourceAndIsNeverDrawnInto) {
+    MirrorFixture f;
+    ASSERT_NE(f.view, nullptr);
+    // A change of the source shows in the view at once, turned.
+    setPixel(f.source, 4, 1, RED);
+    EXPECT_EQ(getPixel(f.view, 7, 1), getPixel(f.source, 4, 1));
+    // Drawing into the view is ignored and leaves the source as it was.
+    std::vector<uint16_t> before(f.source->pixels, f.source->pixels + 24);
+    setPixel(f.view, 0, 0, 0xFF00FF00);
+    drawLine(f.view, 0, 0, 7, 2, 0xFF00FF00, DRAW_FILLED_BOX);
+    putImage(f.view, 0, 0, f.turned, 0, 0, 7, 2);
+    drawText(f.view, 0, 0, "A", 0xFF00FF00);
+    EXPECT_EQ(std::vector<uint16_t>(f.source->pixels, f.source->pixels + 24), before);
+    // Put into its own source, each pixel is read turned, as from a copy.
+    Image* strip = createImage(8, 2, MASK_COLOUR);
+    ASSERT_NE(strip, nullptr);
+    for (int x = 0; x < 8; x++) setPixel(strip, x, 0, 0xFF000000u | (uint32_t)(x * 30) << 16);
+    setPixel(strip, 1, 0, MASK_COLOUR);
+    Image* stripView = createMirroredView(strip, 8);
+    ASSERT_NE(stripView, nullptr);
+    putImage(strip, 0, 1, stripView, 0, 0, 7, 0);
+    for (int x = 0; x < 8; x++) EXPECT_EQ(getPixel(strip, x, 1), getPixel(strip, 7 - x, 0)) << x;
+    // Freeing the view leaves the source whole.
+    destroyImage(stripView);
+    EXPECT_EQ(getPixel(strip, 7, 0), getPixel(strip, 0, 1));
+    destroyImage(strip);
+}
+
+TEST(KitMirror, RefusedWithoutWholeCells) {
+    Image* source = createImage(8, 2, BLACK);
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(createMirroredView(nullptr, 4), nullptr);
+    EXPECT_EQ(createMirroredView(source, 0), nullptr);
+    EXPECT_EQ(createMirroredView(source, 3), nullptr);
+    EXPECT_EQ(createMirroredView(source, 16), nullptr);
+    // Memory short: it fails as an image would, once.
+    failNextImages(1);
+    EXPECT_EQ(createMirroredView(source, 4), nullptr);
+    Image* view = createMirroredView(source, 4);
+    EXPECT_NE(view, nullptr);
+    destroyImage(view);
+    destroyImage(source);
+}
+
+TEST(KitZoom, ReadsAndPutsEveryPixelAsABlock) {
+    // A 3 x 2 picture, some pixels transparent, and the same picture doubled
+    // by hand: the zoomed view must read and put what the doubled copy holds.
+    Image* source = createImage(3, 2, MASK_COLOUR);
+    Image* doubled = createImage(6, 4, MASK_COLOUR);
+    ASSERT_NE(source, nullptr);
+    ASSERT_NE(doubled, nullptr);
+    setPixel(source, 0, 0, RED);
+    setPixel(source, 2, 0, 0xFF00FF00);
+    setPixel(source, 1, 1, 0xFF0000FF);
+    for (int y = 0; y < 4; y++)
+        for (int x = 0; x < 6; x++) setPixel(doubled, x, y, (uint32_t)getPixel(source, x / 2, y / 2));
+    Image* view = createZoomedView(source, 2);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->width, 6);
+    EXPECT_EQ(view->height, 4);
+    for (int y = 0; y < 4; y++)
+        for (int x = 0; x < 6; x++) EXPECT_EQ(getPixel(view, x, y), getPixel(doubled, x, y)) << x << "," << y;
+    EXPECT_EQ(getPixel(view, 6, 0), -1);
+    EXPECT_EQ(getPixel(view, 0, 4), -1);
+    struct Case {
+        int x, y, sx, sy, sw1, sh1;
+    } cases[] = {
+        {1, 1, 0, 0, 5, 3},    // the whole picture
+        {0, 0, 1, 1, 2, 2},    // starting inside a block
+        {-1, -1, 0, 0, 5, 3},  // the target cuts off the left and top
+        {6, 3, 0, 0, 5, 3},    // and the right and bottom
+        {0, 0, -2, 3, 9, 9},   // the rectangle runs outside the source
+    };
+    for (const Case& c : cases) {
+        Canvas fromView(8, 6), fromDoubled(8, 6);
+        putImage(fromView.image, c.x, c.y, view, c.sx, c.sy, c.sw1, c.sh1);
+        putImage(fromDoubled.image, c.x, c.y, doubled, c.sx, c.sy, c.sw1, c.sh1);
+        for (int y = 0; y < 6; y++)
+            for (int x = 0; x < 8; x++)
+                ASSERT_EQ(fromView.at(x, y), fromDoubled.at(x, y))
+                    << "put at " << c.x << "," << c.y << " from " << c.sx << "," << c.sy << " pixel " << x << "," << y;
+    }
+    // Never drawn into; the source stays as it was.
+    drawLine(view, 0, 0, 5, 3, 0xFF00FF00, DRAW_FILLED_BOX);
+    setPixel(view, 0, 0, 0xFF00FF00);
+    EXPECT_EQ(getPixel(source, 0, 0), getPixel(doubled, 0, 0));
+    destroyImage(view);
+    destroyImage(source);
+    destroyImage(doubled);
+}
+
+TEST(KitZoom, NothingToShowAndNoMemory) {
+    // A damaged resource (an empty view) gives a view that draws nothing.
+    Image empty = viewResource(nullptr, 0);
+    Image* view = createZoomedView(&empty, 2);
+    ASSERT_NE(view, nullptr);
+    Canvas canvas(4, 4);
+    putImage(canvas.image, 0, 0, view, 0, 0, 3, 3);
+    EXPECT_EQ(canvas.count(BG), 16);
+    EXPECT_EQ(getPixel(view, 0, 0), -1);
+    destroyImage(view);
+    EXPECT_EQ(createZoomedView(nullptr, 2), nullptr);
+    EXPECT_EQ(createZoomedView(canvas.image, 0), nullptr);
+    failNextImages(1);
+    EXPECT_EQ(createZoomedView(canvas.image, 2), nullptr);
+    view = createZoomedView(canvas.image, 2);
+    EXPECT_NE(view, nullptr);
+    destroyImage(view);
+}
+
 TEST(KitText, DrawsOnlyGlyphPixelsAndClips) {
     Canvas canvas(40, 10);
     drawLine(canvas.image, 0, 0, 39, 9, 0xFF0000FF, DRAW_FILLED_BOX);

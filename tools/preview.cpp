@@ -225,11 +225,11 @@ int main(int argc, char** argv) {
     app.cat.x = app.workAreaWidth / 2;
     app.cat.y = app.workAreaHeight / 2;
     setUpFood(&app.food);
+    buildFoodSheet(app.kit, &app.food);
     if (!app.cat.sheets[0] || !app.cat.sheets[1] || !app.food.sheets[0]) {
         std::fprintf(stderr, "preview: out of memory for the sheets\n");
         return 1;
     }
-    buildFoodSheet(app.kit, &app.food);
 
     bool ok = writeFoodSheet(folder, app.food);
     static Strip strips[SEQUENCE_COUNT];

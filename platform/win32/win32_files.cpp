@@ -171,12 +171,6 @@ void chooseSaveLocation(Kit* kit, SaveLocation* out) {
     std::free(beside);
 }
 
-void releaseSaveLocation(SaveLocation* location) {
-    if (location->readPath != location->writePath) std::free(location->readPath);
-    std::free(location->writePath);
-    *location = SaveLocation{nullptr, nullptr};
-}
-
 long readSaveFile(Kit* kit, const char* path, uint8_t* out, size_t capacity) {
     (void)kit;
     if (!path || !path[0]) return SAVE_MISSING;

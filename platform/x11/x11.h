@@ -69,14 +69,18 @@ struct Kit {
     int lockDepth;              // main thread only: nesting of lockScreen
     Image screen;               // RGB565, drawn by the program
     int dirtyFirst, dirtyLast;  // rows changed since the kit thread last looked; first > last: none
+    int frameReady;             // the dirty rows make a complete frame, handed over; 0 once drawing goes on
+    uint64_t* shownHash;        // per row: a hash of its pixels as last presented
+    uint64_t* shownOpaque;      // per row: its opaque pixels as last presented, a bit each
+    int opaqueWords;            // 64-bit words a row of shownOpaque
     std::atomic<int> wakeOwed;  // set by unlockScreen, cleared when the kit thread is woken
+    std::atomic<int> exposeOwed;  // an exposure waits for the frame being drawn
 
     // ---- the kit thread's own ----
     pthread_t thread;
     int wakeFd;                 // eventfd: present now, or stop
     std::atomic<int> stopping;
-    uint16_t* shown;            // the frame as last presented
-    XImage* band;               // a few rows of `shown` at the display's depth, on their way out
+    XImage* band;               // a few rows of the frame at the display's depth, on their way out
     GC gc;
     XRectangle* shapeRects;
     int exposed;                // part of the window must be put again:

@@ -30,8 +30,10 @@ constexpr long WINDOW_EVENTS = ExposureMask | FocusChangeMask | PropertyChangeMa
 // Bytes of stack for the kit thread, which keeps its frames shallow.
 constexpr size_t KIT_STACK_BYTES = 256 * 1024;
 // Rows of the frame converted to the display's depth at a time on their way
-// to the server: the whole frame at that depth would be memory kept for nothing.
-constexpr int BAND_ROWS = 16;
+// to the server, each scale rows of the window: the whole frame at that depth
+// would be memory kept for nothing, and a few more requests a frame cost less
+// than a band kept large.
+constexpr int BAND_ROWS = 4;
 // s after which the main thread asks where the pointer is even though no
 // movement was reported: another program's warp reports none.
 constexpr double WARP_CHECK_PERIOD = 0.06;
@@ -70,8 +72,9 @@ static inline uint32_t placeChannel(uint32_t v8, ChannelShift c) {
     return c.bits >= 8 ? v8 << (c.shift + c.bits - 8) : (v8 >> (8 - c.bits)) << c.shift;
 }
 
-// Rows first..last of `shown` (at most BAND_ROWS / scale) into the band from
+// Rows first..last of the frame (at most BAND_ROWS) into the band from
 // its top, each pixel a scale x scale block: the cat stays crisp at any scale.
+// Under the frame's lock.
 static void convertRows(Kit* kit, int first, int last) {
     XImage* im = kit->band;
     int w = kit->screen.width, s = kit->scale;
@@ -79,7 +82,7 @@ static void convertRows(Kit* kit, int first, int last) {
                  im->blue_mask == 0xFF;
     ChannelShift r = channelOf(im->red_mask), g = channelOf(im->green_mask), b = channelOf(im->blue_mask);
     for (int y = first; y <= last; y++) {
-        const uint16_t* from = kit->shown + (size_t)y * w;
+        const uint16_t* from = kit->screen.pixels + (size_t)y * w;
         int bandRow = (y - first) * s;
         char* row = im->data + (size_t)bandRow * im->bytes_per_line;
         for (int x = 0; x < w; x++) {
@@ -97,25 +100,27 @@ static void convertRows(Kit* kit, int first, int last) {
     }
 }
 
-// Columns left..right-1 of rows top..bottom-1 of `shown` to the window, a band at a time.
+// Columns left..right-1 of rows top..bottom-1 of the frame to the window, a
+// band at a time. Under the frame's lock.
 static void putRows(Kit* kit, int left, int top, int right, int bottom) {
-    int s = kit->scale, rowsAtOnce = BAND_ROWS / s;
-    for (int y = top; y < bottom; y += rowsAtOnce) {
-        int last = y + rowsAtOnce < bottom ? y + rowsAtOnce - 1 : bottom - 1;
+    int s = kit->scale;
+    for (int y = top; y < bottom; y += BAND_ROWS) {
+        int last = y + BAND_ROWS < bottom ? y + BAND_ROWS - 1 : bottom - 1;
         convertRows(kit, y, last);
         XPutImage(kit->kitDisplay, kit->window, kit->gc, kit->band, left * s, 0, left * s, y * s,
                   (unsigned)((right - left) * s), (unsigned)((last - y + 1) * s));
     }
 }
 
-// The opaque pixels of `shown` as rectangles in YX-banded order: one per run of
-// a row, with identical neighbouring rows merged into one taller band.
+// The opaque pixels of the frame as rectangles in YX-banded order: one per run
+// of a row, with identical neighbouring rows merged into one taller band. Under
+// the frame's lock.
 static int buildShape(Kit* kit) {
     int w = kit->screen.width, h = kit->screen.height, count = 0;
     int bandStart = 0;  // index of the first rectangle of the previous row's band
     int bandCount = 0;
     for (int y = 0; y < h; y++) {
-        const uint16_t* row = kit->shown + (size_t)y * w;
+        const uint16_t* row = kit->screen.pixels + (size_t)y * w;
         int start = count;
         for (int x = 0; x < w;) {
             while (x < w && row[x] == MASK_COLOUR_565) x++;
@@ -150,30 +155,59 @@ static int buildShape(Kit* kit) {
     return count;
 }
 
+// A row's pixels as one number. The kit keeps this, not a copy of what it
+// showed, to tell a changed row from a redrawn one: two different rows give
+// the same number with a chance of one in 2^64, far below anything a user sees.
+static uint64_t rowHash(const uint16_t* row, int w) {
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ (uint64_t)w;
+    int x = 0;
+    for (; x + 4 <= w; x += 4) {
+        uint64_t v;
+        std::memcpy(&v, row + x, sizeof v);
+        h = (h ^ v) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 29;
+    }
+    for (; x < w; x++) {
+        h = (h ^ row[x]) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 29;
+    }
+    return h;
+}
+
 // Takes what changed since the last look, shows it, and reshapes the window if
-// the set of transparent pixels changed with it.
+// the set of transparent pixels changed with it. A frame still being drawn is
+// left alone (the erase before a redraw never shows); its handover wakes the
+// thread again.
 static void present(Kit* kit) {
     int w = kit->screen.width, h = kit->screen.height;
     int changedFirst = h, changedLast = -1;
     bool grew = false, shrank = false;  // pixels became opaque; pixels became transparent
     pthread_mutex_lock(&kit->lock);
+    if (kit->dirtyFirst <= kit->dirtyLast && !kit->frameReady) {
+        if (kit->exposed) kit->exposeOwed.store(1);
+        pthread_mutex_unlock(&kit->lock);
+        return;
+    }
     int first = kit->dirtyFirst, last = kit->dirtyLast;
     kit->dirtyFirst = h;
     kit->dirtyLast = -1;
     for (int y = first; y <= last; y++) {
         const uint16_t* now = kit->screen.pixels + (size_t)y * w;
-        uint16_t* was = kit->shown + (size_t)y * w;
-        if (std::memcmp(now, was, (size_t)w * 2) == 0) continue;
-        for (int x = 0; x < w && !(grew && shrank); x++) {
-            bool opaqueNow = now[x] != MASK_COLOUR_565, opaqueWas = was[x] != MASK_COLOUR_565;
-            grew |= opaqueNow && !opaqueWas;
-            shrank |= opaqueWas && !opaqueNow;
+        uint64_t hash = rowHash(now, w);
+        if (hash == kit->shownHash[y]) continue;
+        kit->shownHash[y] = hash;
+        uint64_t* was = kit->shownOpaque + (size_t)y * kit->opaqueWords;
+        for (int i = 0; i < kit->opaqueWords; i++) {
+            uint64_t bits = 0;
+            for (int x = i * 64, end = x + 64 < w ? x + 64 : w; x < end; x++)
+                bits |= (uint64_t)(now[x] != MASK_COLOUR_565) << (x - i * 64);
+            grew |= (bits & ~was[i]) != 0;
+            shrank |= (was[i] & ~bits) != 0;
+            was[i] = bits;
         }
-        std::memcpy(was, now, (size_t)w * 2);
         if (y < changedFirst) changedFirst = y;
         changedLast = y;
     }
-    pthread_mutex_unlock(&kit->lock);
 
     // A picture and its shape reach the screen together: a compositor may
     // show the window between any two requests, and a new picture inside the
@@ -190,8 +224,8 @@ static void present(Kit* kit) {
                                 grew ? ShapeIntersect : ShapeSet, YXBanded);
     bool put = changedLast >= 0;
     if (changedLast >= 0) putRows(kit, 0, changedFirst, w, changedLast + 1);
-    // The exposed part is put again from `shown`; some servers expose part of
-    // a shaped window at every move.
+    // The exposed part is put again: the frame holds what is shown. Some
+    // servers expose part of a shaped window at every move.
     if (kit->exposed) {
         kit->exposed = 0;
         // Exposures are in the window's pixels: the frame's pixels that cover them.
@@ -213,6 +247,9 @@ static void present(Kit* kit) {
         XShapeCombineRectangles(kit->kitDisplay, kit->window, ShapeInput, 0, 0, kit->shapeRects, n, ShapeSet, YXBanded);
         kit->shapeUpdates.fetch_add(1);
     }
+    // The frame was read up to here, the requests only queued: the main
+    // thread may draw again while they go out.
+    pthread_mutex_unlock(&kit->lock);
     if (put || maskChanged) XFlush(kit->kitDisplay);
 }
 
@@ -226,13 +263,15 @@ static void setSizeHints(Display* d, Kit* kit) {
     XSetWMNormalHints(d, kit->window, &size);
 }
 
-// A band of BAND_ROWS rows of a window `windowWidth` wide, at the display's depth.
-static XImage* makeBand(Display* d, int screenNumber, int windowWidth) {
+// A band of BAND_ROWS rows of the frame at `scale`, for a window `windowWidth`
+// wide, at the display's depth.
+static XImage* makeBand(Display* d, int screenNumber, int windowWidth, int scale) {
     int depth = DefaultDepth(d, screenNumber);
     int bitsPerPixel = depth > 16 ? 32 : depth > 8 ? 16 : 8;
-    char* data = (char*)std::calloc((size_t)windowWidth * BAND_ROWS, (size_t)bitsPerPixel / 8);
+    int rows = BAND_ROWS * scale;
+    char* data = (char*)std::calloc((size_t)windowWidth * rows, (size_t)bitsPerPixel / 8);
     XImage* band = XCreateImage(d, DefaultVisual(d, screenNumber), (unsigned)depth, ZPixmap, 0, data,
-                                (unsigned)windowWidth, (unsigned)BAND_ROWS, bitsPerPixel, 0);
+                                (unsigned)windowWidth, (unsigned)rows, bitsPerPixel, 0);
     // Pixels are written in the host's order; Xlib swaps them if the server's differs.
     uint16_t probe = 1;
     band->byte_order = *(uint8_t*)&probe ? LSBFirst : MSBFirst;
@@ -246,15 +285,19 @@ static void applyScale(Kit* kit, int scale) {
     kit->scale = scale;
     const int width = kit->screen.width * scale, height = kit->screen.height * scale;
     XDestroyImage(kit->band);
-    kit->band = makeBand(d, kit->screenNumber, width);
+    kit->band = makeBand(d, kit->screenNumber, width, scale);
     // The size hints first: the window manager holds the window to them.
     setSizeHints(d, kit);
     XResizeWindow(d, kit->window, (unsigned)width, (unsigned)height);
+    // The shape and the picture are read from the frame, which the main
+    // thread may be drawing.
+    pthread_mutex_lock(&kit->lock);
     int n = buildShape(kit);
     XShapeCombineRectangles(d, kit->window, ShapeBounding, 0, 0, kit->shapeRects, n, ShapeSet, YXBanded);
     XShapeCombineRectangles(d, kit->window, ShapeInput, 0, 0, kit->shapeRects, n, ShapeSet, YXBanded);
     kit->shapeUpdates.fetch_add(1);
     putRows(kit, 0, 0, kit->screen.width, kit->screen.height);
+    pthread_mutex_unlock(&kit->lock);
     XFlush(d);
 }
 
@@ -579,8 +622,12 @@ Kit* openWindow(int width, int height, int bpp, int flags) {
     kit->screen.pitch = width;
     kit->screen.pixels = (uint16_t*)std::calloc((size_t)width * height, 2);
     kit->screen.screen = kit;
-    kit->shown = (uint16_t*)std::calloc((size_t)width * height, 2);
-    for (int i = 0; i < width * height; i++) kit->screen.pixels[i] = kit->shown[i] = MASK_COLOUR_565;
+    for (int i = 0; i < width * height; i++) kit->screen.pixels[i] = MASK_COLOUR_565;
+    // What is shown at first: every row transparent, nothing opaque.
+    kit->opaqueWords = (width + 63) / 64;
+    kit->shownOpaque = (uint64_t*)std::calloc((size_t)kit->opaqueWords * height, sizeof(uint64_t));
+    kit->shownHash = (uint64_t*)std::calloc((size_t)height, sizeof(uint64_t));
+    for (int y = 0; y < height; y++) kit->shownHash[y] = rowHash(kit->screen.pixels + (size_t)y * width, width);
     kit->dirtyFirst = height;
     kit->dirtyLast = -1;
     kit->shapeRects = (XRectangle*)std::calloc(X11_SHAPE_RECT_CAPACITY, sizeof(XRectangle));
@@ -603,7 +650,7 @@ Kit* openWindow(int width, int height, int bpp, int flags) {
     // The root's substructure: top-level windows mapped, moved, restacked.
     XSelectInput(d, kit->root, PropertyChangeMask | SubstructureNotifyMask);
     kit->gc = XCreateGC(d, kit->window, 0, nullptr);
-    kit->band = makeBand(d, kit->screenNumber, windowWidth);
+    kit->band = makeBand(d, kit->screenNumber, windowWidth, kit->scale);
     kit->xiOpcode = selectRawMotion(d, kit->root);
     // Until the server has told anything, the pointer and the stacking list are asked for.
     kit->pointerMoved.store(1);
@@ -655,6 +702,8 @@ Image* screenImage(Kit* kit) { return &kit->screen; }
 
 void lockScreen(Kit* kit) {
     if (kit->lockDepth++ == 0) pthread_mutex_lock(&kit->lock);
+    // The next frame is being drawn: the kit thread waits for its handover.
+    kit->frameReady = 0;
 }
 
 void unlockScreen(Kit* kit, int firstRow, int lastRow) {
@@ -805,25 +854,29 @@ double readClock(Kit* kit) {
     return monotonicSeconds();
 }
 
-// True when the rows drawn since the last present hold anything new; the
-// repeated redraw of an idle cat then costs the kit thread no wake-up.
+// True when the rows drawn since the last present hold anything new, and the
+// frame is then the kit thread's to show; the repeated redraw of an idle cat
+// costs the kit thread no wake-up.
 static bool frameChanged(Kit* kit) {
     pthread_mutex_lock(&kit->lock);
     int w = kit->screen.width;
     bool changed = false;
     for (int y = kit->dirtyFirst; y <= kit->dirtyLast && !changed; y++)
-        changed = std::memcmp(kit->screen.pixels + (size_t)y * w, kit->shown + (size_t)y * w, (size_t)w * 2) != 0;
+        changed = rowHash(kit->screen.pixels + (size_t)y * w, w) != kit->shownHash[y];
     if (!changed) {
         kit->dirtyFirst = kit->screen.height;
         kit->dirtyLast = -1;
     }
+    kit->frameReady = changed;
     pthread_mutex_unlock(&kit->lock);
     return changed;
 }
 
-// Hands a complete frame to the kit thread, if it shows anything new.
+// Hands a complete frame to the kit thread, if it shows anything new or an
+// exposure waited for it.
 static void handOverFrame(Kit* kit) {
-    if (kit->wakeOwed.exchange(0) && frameChanged(kit)) {
+    bool changed = kit->wakeOwed.exchange(0) && frameChanged(kit);
+    if (kit->exposeOwed.exchange(0) || changed) {
         uint64_t one = 1;
         if (write(kit->wakeFd, &one, sizeof one) < 0) {
             // A full counter means the kit thread is already due to wake.

@@ -5,6 +5,8 @@
 #include <vector>
 #include "gfx/compose.h"
 #include "gfx/sheets.h"
+#include "platform/desktop.h"
+#include "platform/embedded_assets.h"
 #include "tests/support/artwork.h"
 #include "tests/support/run.h"
 
@@ -123,6 +125,136 @@ TEST(Compose, TheBowlSitsAtTheMouthOnTheFacingSide) {
         }
         shutDown(app);
     }
+}
+
+// The first pixel (y * 200 + x) in which the window differs from `expected`
+// (200 x 200), or -1; counts the opaque pixels expected into *opaque.
+int firstDifference(App* app, const Image* expected, int* opaque) {
+    Image* screen = screenImage(app->kit);
+    for (int y = 0; y < 200; y++)
+        for (int x = 0; x < 200; x++) {
+            uint16_t want = expected->pixels[y * 200 + x];
+            if (screen->pixels[y * screen->pitch + x] != want) return y * 200 + x;
+            *opaque += want != MASK_COLOUR_565;
+        }
+    return -1;
+}
+
+TEST(Compose, MirroredViewDrawsWhatASecondMirroredSheetDrew) {
+    // The right-facing cat was once a second sheet, each cell copied mirrored
+    // pixel by pixel after every recolouring. Drawn from the mirrored view
+    // instead, every picture in both directions, whole or clipped by the
+    // window, must come out the same to the pixel, in several colourings of
+    // the real artwork (or of a lopsided fixture where the build has none).
+    size_t size = 0;
+    bool realArt = embeddedResource(CAT_ART_RESOURCE, &size) != nullptr;
+    static std::vector<uint8_t> lopsided = artworkBytes(128, 256, 0xF81F);
+    for (int y = 0; y < 256; y++)
+        for (int x = 0; x < 128; x++)
+            if ((x * 7 + y * 3) % 11 < 4) putArtworkPixel(lopsided, 128, x, y, (x + y) % 2 ? 0xF800 : 0x07E0);
+    const Appearance looks[] = {{0xFFE08030, 0xFF30C030, 1}, {0xFF202020, 0xFF40FF40, 0}, {0xFF808890, 0xFFFFC000, 1}};
+    const int offsets[][2] = {{68, 136}, {-31, 136}, {160, 136}, {68, -20}, {150, 170}};
+    Image* oldSheet = createImage(256, 512, MASK_COLOUR);
+    Image* expected = createImage(200, 200, MASK_COLOUR);
+    ASSERT_NE(oldSheet, nullptr);
+    ASSERT_NE(expected, nullptr);
+    void (*prepare)(Kit*) = nullptr;
+    if (!realArt)
+        prepare = [](Kit* kit) {
+            kit->resourceOverride[0] = lopsided.data();
+            kit->resourceOverrideSize[0] = lopsided.size();
+        };
+    for (const Appearance& look : looks) {
+        App* app = startScripted(prepare);
+        app->appearance = look;
+        recolourSheets(app->kit, &app->cat, &app->appearance);
+        // The second sheet as it used to be built: each 64 x 64 cell mirrored on its own.
+        const Image* drawn = app->cat.sheets[0];
+        for (int i = 0; i < 32; i++) {
+            int left = (i % 4) * 64, top = (i / 4) * 64;
+            for (int k = 0; k < 64; k++)
+                for (int j = 0; j < 64; j++)
+                    setPixel(oldSheet, left + j, top + k, (uint32_t)getPixel(drawn, left + 63 - j, top + k));
+        }
+        Actor& cat = app->cat;
+        cat.sequence = 0;
+        cat.frame = 0;
+        int opaque = 0;
+        for (int picture = 0; picture < 32; picture++)
+            for (int facing = 0; facing < 2; facing++)
+                for (const auto& at : offsets) {
+                    cat.sequences[0].frames[0] = picture;
+                    cat.facing = facing;
+                    app->windowOffsetX = at[0];
+                    app->windowOffsetY = at[1];
+                    clearWindow(app);
+                    drawCatCell(app);
+                    drawLine(expected, 0, 0, 199, 199, MASK_COLOUR, DRAW_FILLED_BOX);
+                    CellRect cell = cellRect(picture, 64, 64);
+                    putImage(expected, at[0], at[1], facing ? oldSheet : cat.sheets[0], cell.x, cell.y, 63, 63);
+                    int differs = firstDifference(app, expected, &opaque);
+                    ASSERT_EQ(differs, -1) << "picture " << picture << " facing " << facing << " at " << at[0]
+                                           << "," << at[1] << " pixel " << differs % 200 << "," << differs / 200;
+                }
+        // The comparison saw pictures, not two empty windows.
+        EXPECT_GT(opaque, 32 * 2 * 5 * 200);
+        shutDown(app);
+    }
+    destroyImage(oldSheet);
+    destroyImage(expected);
+}
+
+TEST(Compose, ZoomedFoodViewDrawsWhatADoubledFoodSheetDrew) {
+    // The bowl was once drawn from a 128 x 128 sheet filled with 2 x 2 boxes
+    // of the artwork. From the zoomed view, every stage of every kind on both
+    // sides of the head must come out the same to the pixel.
+    size_t size = 0;
+    bool realArt = embeddedResource(FOOD_ART_RESOURCE, &size) != nullptr;
+    static std::vector<uint8_t> patchy = artworkBytes(64, 64, 0xF81F);
+    for (int y = 0; y < 64; y++)
+        for (int x = 0; x < 64; x++)
+            if ((x * 5 + y * 3) % 7 < 3) putArtworkPixel(patchy, 64, x, y, (uint16_t)(x * 977 + y * 131));
+    void (*prepare)(Kit*) = nullptr;
+    if (!realArt)
+        prepare = [](Kit* kit) {
+            kit->resourceOverride[2] = patchy.data();
+            kit->resourceOverrideSize[2] = patchy.size();
+        };
+    App* app = startScripted(prepare);
+    // The sheet as it used to be built.
+    Image* oldSheet = createImage(128, 128, MASK_COLOUR);
+    Image* expected = createImage(200, 200, MASK_COLOUR);
+    ASSERT_NE(oldSheet, nullptr);
+    ASSERT_NE(expected, nullptr);
+    size_t artSize = 0;
+    const uint8_t* bytes = findResource(app->kit, FOOD_ART_RESOURCE, &artSize);
+    Image art = viewResource(bytes, artSize);
+    ASSERT_EQ(art.width, 64);
+    for (int y = 0; y < 64; y++)
+        for (int x = 0; x < 64; x++)
+            drawLine(oldSheet, 2 * x, 2 * y, 1, 1, (uint32_t)getPixel(&art, x, y), DRAW_BOX | DRAW_RELATIVE);
+    int opaque = 0;
+    app->windowOffsetX = 68;
+    app->windowOffsetY = 136;
+    app->food.stateTicks = 0;
+    for (int kind = 0; kind < 4; kind++)
+        for (int stage = 0; stage < 4; stage++)
+            for (int facing = 0; facing < 2; facing++) {
+                app->food.sequence = kind;
+                app->food.frame = stage;
+                app->cat.facing = facing;
+                clearWindow(app);
+                drawFoodBowl(app);
+                drawLine(expected, 0, 0, 199, 199, MASK_COLOUR, DRAW_FILLED_BOX);
+                putImage(expected, 68 + 6 + 28 * facing, 136 + 16, oldSheet, stage * 32, kind * 32, 31, 31);
+                int differs = firstDifference(app, expected, &opaque);
+                ASSERT_EQ(differs, -1) << "kind " << kind << " stage " << stage << " facing " << facing << " pixel "
+                                       << differs % 200 << "," << differs / 200;
+            }
+    EXPECT_GT(opaque, 3 * 4 * 2 * 100);
+    shutDown(app);
+    destroyImage(oldSheet);
+    destroyImage(expected);
 }
 
 }  // namespace

@@ -30,10 +30,8 @@ struct Fixture {
         Actor food{};
         releaseActors(&cat, &food);
     }
-    uint16_t at(int sheet, int x, int y) const {
-        const Image* s = cat.sheets[sheet];
-        return s->pixels[y * s->pitch + x];
-    }
+    // Read as the program reads it: the mirrored sheet is a view of the first.
+    uint16_t at(int sheet, int x, int y) const { return packRgb565((uint32_t)getPixel(cat.sheets[sheet], x, y)); }
 };
 
 TEST(Sheets, KeyColoursFollowTheAppearance) {
@@ -119,7 +117,7 @@ TEST(Sheets, RealArtworkKeepsItsRulesInEveryColouring) {
             for (int k = 0; k < 64; k++)
                 for (int j = 0; j < 64; j++) {
                     uint16_t a = s0->pixels[(top + k) * 256 + left + 63 - j];
-                    uint16_t b = s1->pixels[(top + k) * 256 + left + j];
+                    uint16_t b = packRgb565((uint32_t)getPixel(s1, left + j, top + k));
                     ASSERT_EQ(a, b) << "cell " << cell;
                     if (cell >= 26) {
                         ASSERT_EQ(a, 0xF81F) << "empty cell " << cell;
@@ -162,10 +160,14 @@ TEST(Sheets, FoodSheetIsTheArtworkDoubled) {
     EXPECT_EQ(food.width, 32);
     buildFoodSheet(scriptedKit(), &food);
     const Image* s = food.sheets[0];
-    EXPECT_EQ(s->pixels[18 * 128 + 4], 0x1234);
-    EXPECT_EQ(s->pixels[19 * 128 + 5], 0x1234);
-    EXPECT_EQ(s->pixels[127 * 128 + 127], 0xABCD);
-    EXPECT_EQ(s->pixels[17 * 128 + 4], 0xF81F);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->width, 128);
+    EXPECT_EQ(s->height, 128);
+    auto at = [s](int x, int y) { return packRgb565((uint32_t)getPixel(s, x, y)); };
+    EXPECT_EQ(at(4, 18), 0x1234);
+    EXPECT_EQ(at(5, 19), 0x1234);
+    EXPECT_EQ(at(127, 127), 0xABCD);
+    EXPECT_EQ(at(4, 17), 0xF81F);
     Actor cat{};
     releaseActors(&cat, &food);
 }
