@@ -243,14 +243,15 @@ static void present(Kit* kit) {
     if (grew)
         XShapeCombineRectangles(kit->kitDisplay, kit->window, ShapeBounding, 0, 0, kit->shapeRects, n, ShapeSet,
                                 YXBanded);
-    if (maskChanged) {
-        XShapeCombineRectangles(kit->kitDisplay, kit->window, ShapeInput, 0, 0, kit->shapeRects, n, ShapeSet, YXBanded);
-        kit->shapeUpdates.fetch_add(1);
-    }
+    if (maskChanged) kit->shapeCount = n;
+    // The click spot around a carried cursor takes clicks where nothing shows.
+    const bool spotMoved = kit->clickSpotChanged.exchange(0) != 0;
+    if (maskChanged || spotMoved) x11PutInputShape(kit);
+    if (maskChanged) kit->shapeUpdates.fetch_add(1);
     // The frame was read up to here, the requests only queued: the main
     // thread may draw again while they go out.
     pthread_mutex_unlock(&kit->lock);
-    if (put || maskChanged) XFlush(kit->kitDisplay);
+    if (put || maskChanged || spotMoved) XFlush(kit->kitDisplay);
 }
 
 // A fixed size the window manager keeps (the frame at the window's scale),
@@ -294,7 +295,8 @@ static void applyScale(Kit* kit, int scale) {
     pthread_mutex_lock(&kit->lock);
     int n = buildShape(kit);
     XShapeCombineRectangles(d, kit->window, ShapeBounding, 0, 0, kit->shapeRects, n, ShapeSet, YXBanded);
-    XShapeCombineRectangles(d, kit->window, ShapeInput, 0, 0, kit->shapeRects, n, ShapeSet, YXBanded);
+    kit->shapeCount = n;
+    x11PutInputShape(kit);
     kit->shapeUpdates.fetch_add(1);
     putRows(kit, 0, 0, kit->screen.width, kit->screen.height);
     pthread_mutex_unlock(&kit->lock);
@@ -358,6 +360,7 @@ static void noteTopLevelConfigured(Kit* kit, Window window, Window above) {
 
 static void serveEvent(Kit* kit, XEvent* e) {
     if (x11LayoutNotice(kit, e)) kit->layoutChanged.store(1);
+    x11PresenceNotice(kit, e);
     switch (e->type) {
     case Expose: {
         int left = e->xexpose.x, top = e->xexpose.y;
@@ -664,6 +667,7 @@ Kit* openWindow(int width, int height, int bpp, int flags) {
     setWindowProperties(kit);
     storeTitle(d, kit, WINDOW_TITLE);
     x11SetIcon(kit);
+    x11OpenPresence(kit);
     XMapWindow(d, kit->window);
     // The window must exist on the server before the main connection names it.
     XSync(d, False);
