@@ -35,6 +35,7 @@
 #include "platform/random.h"
 #include "platform/win32/win32.h"
 #include "platform/win32/win32_ending.h"
+#include "platform/win32/win32_presence.h"
 #include "platform/desktop_rules.h"
 
 constexpr const char* WINDOW_CLASS = "purrlixWindow";
@@ -99,6 +100,8 @@ struct Kit {
     double putBackTime;
 
     WindowList below;  // the survey's walk
+
+    KitPresence presence;  // away, the notification-area icon, the click spot
 
     RandomState random;
 };
@@ -189,13 +192,18 @@ static int buttonOf(UINT message) {
 
 static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     Kit* kit = (Kit*)GetWindowLongPtrA(window, GWLP_USERDATA);
+    LRESULT answer = 0;
+    if (kit && presenceMessage(kit, message, wParam, lParam, &answer)) return answer;
     switch (message) {
     case WM_NCCREATE:
         SetWindowLongPtrA(window, GWLP_USERDATA, (LONG_PTR)((CREATESTRUCTA*)lParam)->lpCreateParams);
         break;
     case WM_QUERYENDSESSION:
     case WM_ENDSESSION:
-        return win32OnSessionEnd(message, wParam);
+        answer = win32OnSessionEnd(message, wParam);
+        // The save is written; the icon goes before the process may be ended.
+        if (kit && message == WM_ENDSESSION && wParam) presenceClose(kit);
+        return answer;
     case WM_CLOSE:
         // Alt+F4 and the like: the cat leaves only by Esc or QUIT, with its save.
         return 0;
@@ -349,13 +357,17 @@ Kit* openWindow(int width, int height, int bpp, int flags) {
     if (!kit->window) ExitProcess(1);
     kit->dc = GetDC(kit->window);
     SetLayeredWindowAttributes(kit->window, RGB(255, 0, 255), 0, LWA_COLORKEY);
-    ShowWindow(kit->window, SW_SHOW);
+    presenceOpen(kit, kit->window);
+    // Shown without taking the keyboard from whatever the user types in; a
+    // click on the cat makes the window active, as Esc and the mouse need.
+    ShowWindow(kit->window, SW_SHOWNOACTIVATE);
     UpdateWindow(kit->window);
     return kit;
 }
 
 void closeWindow(Kit* kit) {
     if (!kit) return;
+    presenceClose(kit);
     ReleaseDC(kit->window, kit->dc);
     DestroyWindow(kit->window);
     if (kit->timer) CloseHandle(kit->timer);
@@ -419,6 +431,7 @@ void moveWindow(Kit* kit, int x, int y) {
     kit->placing = 1;
     SetWindowPos(kit->window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     kit->placing = 0;
+    presenceWindowMoved(kit);
 }
 
 // The frame's cursor: read once, then served until the next getMouse.
@@ -481,6 +494,14 @@ void kitSetCursorPos(Kit* kit, int x, int y) {
 WindowList* kitWindowList(Kit* kit) { return &kit->below; }
 
 KitDesktop* kitDesktop(Kit* kit) { return &kit->desktop; }
+
+KitPresence* kitPresence(Kit* kit) { return &kit->presence; }
+
+void kitWindowPlace(Kit* kit, int* x, int* y, int* scale) {
+    *x = kit->placeX;
+    *y = kit->placeY;
+    *scale = kit->scale;
+}
 
 void kitSetScale(Kit* kit, int scale) {
     if (scale < 1) scale = 1;
