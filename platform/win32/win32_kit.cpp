@@ -350,9 +350,13 @@ Kit* openWindow(int width, int height, int bpp, int flags) {
     RegisterClassExA(&windowClass);
 
     // Popup: no frame. Tool window: no task-bar button. Layered with a colour key:
-    // magenta pixels are neither drawn nor hit by the mouse.
+    // magenta pixels are neither drawn nor hit by the mouse. The system menu
+    // shows nothing on a window without a title bar, but Wine hands a popup
+    // that has one to the X window manager even when it is shown without
+    // activation (as a bare popup it would be left unmanaged: not kept above,
+    // and never given the keyboard by the window manager).
     kit->window = CreateWindowExA(WS_EX_LAYERED | WS_EX_TOPMOST | WS_EX_TOOLWINDOW, WINDOW_CLASS, "purrlix",
-                                  WS_POPUP, kit->placeX, kit->placeY, windowWidth, windowHeight, nullptr, nullptr,
+                                  WS_POPUP | WS_SYSMENU, kit->placeX, kit->placeY, windowWidth, windowHeight, nullptr, nullptr,
                                   instance, kit);
     if (!kit->window) ExitProcess(1);
     kit->dc = GetDC(kit->window);

@@ -37,8 +37,10 @@ constexpr BYTE SPOT_ALPHA = 1;
 constexpr const wchar_t* SPOT_CLASS = L"purrlixClickSpot";
 
 // SHQueryUserNotificationState's answers (shellapi.h, Vista on), kept here for
-// older headers: a full-screen program, Direct3D full screen, presentation mode.
-constexpr int QUNS_BUSY_STATE = 2, QUNS_D3D_STATE = 3, QUNS_PRESENTATION_STATE = 4;
+// older headers: nobody there (the screen saver, the lock, another user's
+// session in front), a full-screen program, Direct3D full screen,
+// presentation mode.
+constexpr int QUNS_NOBODY_STATE = 1, QUNS_BUSY_STATE = 2, QUNS_D3D_STATE = 3, QUNS_PRESENTATION_STATE = 4;
 // WTSRegisterSessionNotification's scope and the lock notices (wtsapi32.h).
 constexpr DWORD NOTIFY_THIS_SESSION = 0;
 constexpr WPARAM SESSION_LOCK = 0x7, SESSION_UNLOCK = 0x8;
@@ -84,13 +86,15 @@ static int foregroundFillsMonitor(Kit* kit, const ScreenRect* catRect) {
     return !isDesktopWindow(foreground);
 }
 
-// The shell's word on the whole session: a full-screen program, Direct3D full
-// screen or presentation mode.
-static int shellSaysBusy() {
+// The shell's word on the whole session, as reasons to keep away.
+static int shellReasons() {
     NotificationStateProc state = (NotificationStateProc)systemProc("shell32.dll", "SHQueryUserNotificationState");
     int answer = 0;
     if (!state || state(&answer) != S_OK) return 0;
-    return answer == QUNS_BUSY_STATE || answer == QUNS_D3D_STATE || answer == QUNS_PRESENTATION_STATE;
+    if (answer == QUNS_NOBODY_STATE) return AWAY_LOCKED;
+    if (answer == QUNS_BUSY_STATE || answer == QUNS_D3D_STATE || answer == QUNS_PRESENTATION_STATE)
+        return AWAY_FULL_SCREEN;
+    return 0;
 }
 
 static int screenSaverRuns() {
@@ -104,8 +108,8 @@ int awayReasons(Kit* kit, const ScreenRect* catRect) {
     double now = readClock(kit);
     if (now >= presence->nextLook) {
         presence->nextLook = now + LOOK_PERIOD_S;
-        int seen = 0;
-        if (foregroundFillsMonitor(kit, catRect) || shellSaysBusy()) seen |= AWAY_FULL_SCREEN;
+        int seen = shellReasons();
+        if (foregroundFillsMonitor(kit, catRect)) seen |= AWAY_FULL_SCREEN;
         if (screenSaverRuns()) seen |= AWAY_LOCKED;
         presence->seen = seen;
     }
