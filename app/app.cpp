@@ -1,5 +1,6 @@
 // app.cpp - start-up, the main loop's frame and shut-down.
 #include "app/app.h"
+#include "app/away.h"
 #include <cstring>
 #include "gfx/compose.h"
 #include "gfx/sheets.h"
@@ -63,6 +64,9 @@ void startUp(App* app) {
     app->windowOffsetX = app->windowOffsetY = 0;
     app->bodyLightness = app->eyeLightness = START_LIGHTNESS;
     app->tickCount = 0;
+    app->lastAwayReasons = app->awayWaived = app->hidden = 0;
+    app->heldCursorX = app->heldCursorY = 0;
+    app->clickSpotX = app->clickSpotY = -1;
 
     // From here on the state is worth keeping, whatever ends the program.
     setLastWords(app->kit, saveOnLoss, app);
@@ -72,12 +76,20 @@ int runFrame(App* app) {
     int wheel = 0;
     getMouse(app->kit, &app->mouseX, &app->mouseY, &wheel, &app->buttons);
     if (desktopChanged(app->kit)) adoptDesktop(app);
+    // The notification area's Quit ends as the menu's QUIT does.
+    if (followTrayCommands(app)) return 0;
+    if (keepAway(app)) {
+        restFrame(app);
+        if (isKeyDown(app->kit, QUIT_SCAN_CODE)) return 0;
+        return endRequested(app->kit) ? 0 : 1;
+    }
 
     if ((app->buttons & 2) && app->buttons > 0 && app->clickLatch == 0 && app->menuMode == 0) {
         app->menuMode = 1;
         app->clickLatch = 1;
     }
 
+    int simulated = 0;
     if (app->menuMode != 0) keepUiOnScreen(app);
     if (app->menuMode == 1) {
         // QUIT skips the wait, the latch and the Esc test: shut-down follows at once.
@@ -86,7 +98,9 @@ int runFrame(App* app) {
         settingsPanelFrame(app);
     } else {
         simulationFrame(app);
+        simulated = 1;
     }
+    followClickSpot(app, simulated);
 
     waitUntil(app->kit, app->lastFrameTime + FRAME_PERIOD);
     if (app->buttons <= 0) app->clickLatch = 0;

@@ -5,7 +5,8 @@
 // reads or writes the fields its header names; nothing is kept in globals.
 //
 //   startUp    opens the window and builds the cat, in the fixed start-up order
-//   runFrame   one pass of the loop: mouse, menu opening, one mode, frame wait,
+//   runFrame   one pass of the loop: mouse, the notification area's commands,
+//              keeping away (app/away.h), menu opening, one mode, frame wait,
 //              click latch, Esc or the system's request to end; returns 0 when
 //              the loop must end
 //   shutDown   the save, then the images and lists are released
@@ -63,6 +64,13 @@ struct App {
     double bodyLightness, eyeLightness;
     double lastTickTime;   // s, when the tick timer was last restarted
     double lastFrameTime;  // s, when the previous frame's wait ended
+
+    // Keeping out of sight (app/away.h).
+    int lastAwayReasons;   // what awayReasons said last (AWAY_* bits)
+    int awayWaived;        // 1: "Call the cat" showed the cat in spite of those reasons, until they change
+    int hidden;            // 1: the window is hidden and the program rests
+    int heldCursorX, heldCursorY;  // where the carried cursor is: caught there, or put at the mouth
+    int clickSpotX, clickSpotY;    // window px last given to setClickSpot; -1, -1: none
 
     uint64_t tickCount;    // ticks run so far; for tests and measurements
     SaveLocation save;    // chosen at start-up, released at shut-down

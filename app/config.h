@@ -12,6 +12,9 @@
 
 // ---- main loop timing ----
 constexpr double TICK_PERIOD = 0.075;   // s: a tick runs once the clock is strictly past this since the last
+// While the cat keeps out of sight (a full-screen program, a locked screen) the
+// loop only asks whether that still holds, this often instead of every frame.
+constexpr double AWAY_PERIOD = 0.25;    // s
 
 // ---- window ----
 constexpr int WINDOW_WIDTH = 200;       // px

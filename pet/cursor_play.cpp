@@ -71,6 +71,8 @@ void holdCursorAtMouth(App* app) {
     if (app->carryingCursor != 1) return;
     CursorPoint m = mouthPosition(&app->cat);
     setCursorPos(app->kit, m.x, m.y);
+    app->heldCursorX = m.x;
+    app->heldCursorY = m.y;
     if (app->buttons > 0 && (app->buttons & 3)) app->carryingCursor = -1;
 }
 
@@ -103,8 +105,11 @@ void catchTest(App* app) {
     const Actor* cat = &app->cat;
     const int64_t x = cat->x, y = cat->y;
     if (x + CATCH_INSET <= app->cursorX && app->cursorX <= x + cat->width - CATCH_INSET && y + CATCH_INSET <= app->cursorY &&
-        app->cursorY <= y + cat->height - CATCH_INSET)
+        app->cursorY <= y + cat->height - CATCH_INSET) {
         app->carryingCursor = 1;
+        app->heldCursorX = app->cursorX;
+        app->heldCursorY = app->cursorY;
+    }
 }
 
 void carryingWalk(App* app) {

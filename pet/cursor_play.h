@@ -19,8 +19,8 @@ struct CursorPoint {
 // 2 px on odd frames so that it bobs with the animation (parity is taken
 // non-negative whatever frame holds).
 CursorPoint mouthPosition(const Actor* cat);
-// Step 3 of the frame: while carrying, the cursor to the mouth; then either
-// button seen down lets it go.
+// Step 3 of the frame: while carrying, the cursor to the mouth (kept in
+// heldCursorX, heldCursorY); then either button seen down lets it go.
 void holdCursorAtMouth(App* app);
 // The SwatUp, SwatSide and Stalking state actions.
 void swatUpAction(App* app);

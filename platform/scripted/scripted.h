@@ -68,6 +68,12 @@ struct Kit {
     // may be anything, to try damaged art).
     const uint8_t* resourceOverride[3];
     size_t resourceOverrideSize[3];
+    // Keeping out of sight: a full-screen program on the monitor whose area
+    // (desktop px) is fullScreenArea (empty: none), and a locked session.
+    ScreenRect fullScreenArea;
+    int locked;
+    std::vector<int> trayQueue;      // notification-area commands, served first to last
+    size_t trayNext;
     // Called at the start of every frame (from getMouse) so a test can move the
     // mouse, press buttons, change windows or keys as program time goes by.
     void (*onFrame)(Kit* kit, void* user);
@@ -93,6 +99,13 @@ struct Kit {
     double sleptMs;
     int lockDepth;
     int unlocks;
+    // Keeping out of sight and the click spot.
+    int windowHidden;                // 1 between hideWindow and showWindow
+    int hides, shows;                // calls that changed the window's showing
+    int awayQueries;                 // awayReasons calls
+    ScreenRect awayRect;             // the cat's window as the latest awayReasons call gave it, desktop px
+    int clickSpotX, clickSpotY;      // window program px, -1: none
+    int clickSpotCalls;
     // What the program asked to run should the display be lost.
     void (*lastWords)(void* user);
     void* lastWordsUser;
@@ -109,5 +122,7 @@ void scriptedQueueRandom(std::initializer_list<double> draws);
 WindowHandle scriptedAddWindow(uint32_t processId, const char* title, int visible, int maximised,
                                int left, int top, int right, int bottom);
 ScriptedWindow* scriptedFindWindow(WindowHandle handle);
+// Queues a notification-area command (TRAY_CALL_CAT, TRAY_QUIT) for takeTrayCommand.
+void scriptedQueueTray(int command);
 constexpr WindowHandle SCRIPTED_OWN_WINDOW = 1;
 constexpr uint32_t SCRIPTED_OWN_PROCESS = 4242;

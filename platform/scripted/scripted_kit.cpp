@@ -49,6 +49,16 @@ void scriptedReset() {
         k->resourceOverride[i] = nullptr;
         k->resourceOverrideSize[i] = 0;
     }
+    k->fullScreenArea = ScreenRect{0, 0, 0, 0};
+    k->locked = 0;
+    k->trayQueue.clear();
+    k->trayNext = 0;
+    k->windowHidden = 0;
+    k->hides = k->shows = 0;
+    k->awayQueries = 0;
+    k->awayRect = ScreenRect{0, 0, 0, 0};
+    k->clickSpotX = k->clickSpotY = -1;
+    k->clickSpotCalls = 0;
     k->onFrame = nullptr;
     k->lastWords = nullptr;
     k->lastWordsUser = nullptr;
