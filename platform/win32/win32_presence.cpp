@@ -172,7 +172,10 @@ static void putIcon(KitPresence* presence, DWORD action) {
     data.uCallbackMessage = TRAY_MESSAGE;
     data.hIcon = presence->icon;
     std::wcscpy(data.szTip, L"purrlix");
-    if (notifyIcon(action, &data) && action == NIM_ADD) presence->iconShown = 1;
+    // An icon the shell still has (a TaskbarCreated without a restart) is
+    // refused by NIM_ADD; it takes the new picture instead.
+    if (notifyIcon(action, &data) || (action == NIM_ADD && notifyIcon(NIM_MODIFY, &data)))
+        presence->iconShown = 1;
 }
 
 static void removeIcon(KitPresence* presence) {

@@ -84,6 +84,7 @@ openbox >"$WORK/openbox.log" 2>&1 &
 OPENBOX_PID=$!
 # The fresh prefix, made on this display (see wine_purrlix.sh).
 "$WINE" wineboot -i >"$WORK/wineboot.log" 2>&1
+hideWineTray
 
 # ---- helpers (the rest are in wine_lib.sh) ----
 

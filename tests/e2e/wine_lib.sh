@@ -9,9 +9,10 @@
 # here) it only defines functions and succeeds.
 
 FAILURES=0
-pass() { echo "ok   - $1"; }
+# printf, not echo: a Windows path's backslashes would be read as escapes.
+pass() { printf 'ok   - %s\n' "$1"; }
 fail() {
-    echo "FAIL - $1"
+    printf 'FAIL - %s\n' "$1"
     FAILURES=$((FAILURES + 1))
 }
 # check NAME COMMAND...: passes when the command succeeds.
@@ -203,4 +204,17 @@ waitExit() {
         APP_RC=$?
     fi
     APP_PID=""
+}
+
+# hideWineTray [RUNNER...]: with no X system tray, Wine shows the notification
+# area's icons in a window of its own at the top-left of the screen, which a
+# Windows desktop does not have, and which the cat would take for a window to
+# stand on (or behind). Tests of other things keep that window hidden: Wine's
+# own setting, read when its desktop process starts, so the prefix's processes
+# are ended here and start again with the next program. RUNNER (as_user, say)
+# runs the Wine commands.
+hideWineTray() {
+    "$@" "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v ShowSystray /t REG_SZ /d N /f >/dev/null 2>&1
+    "$@" "$WINESERVER" -k 2>/dev/null
+    "$@" "$WINESERVER" -w 2>/dev/null
 }

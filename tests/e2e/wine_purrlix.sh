@@ -70,6 +70,7 @@ OPENBOX_PID=$!
 # serves the program next, and a server started without a display would leave
 # every window of the program without a driver.
 "$WINE" wineboot -i >"$WORK/wineboot.log" 2>&1
+hideWineTray
 
 # ---- helpers (the rest are in wine_lib.sh) ----
 

@@ -76,6 +76,7 @@ startXvfb 121 170
 openbox >"$WORK/openbox.log" 2>&1 &
 OPENBOX_PID=$!
 as_user "$WINE" wineboot -i >"$WORK/wineboot.log" 2>&1
+hideWineTray as_user
 C_DRIVE=$WINEPREFIX/drive_c
 USER_NAME=${RUN_AS:-$(id -un)}
 PER_USER=$C_DRIVE/users/$USER_NAME/AppData/Local/purrlix/tib.dat
