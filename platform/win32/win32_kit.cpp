@@ -490,6 +490,7 @@ void kitCursorPos(Kit* kit, int* x, int* y) {
 }
 
 void kitSetCursorPos(Kit* kit, int x, int y) {
+    if (kit) presenceCursorMoving(kit, x, y);
     SetCursorPos(x, y);
     // The system may keep the cursor inside the screen: ask where it went.
     if (kit) kit->cursorKnown = 0;

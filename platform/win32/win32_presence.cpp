@@ -312,15 +312,13 @@ static HWND makeSpot(KitPresence* presence) {
     return spot;
 }
 
-// Puts the spot window where the spot is now, shown; nothing when it is there.
-static void placeSpot(Kit* kit) {
+// Puts the spot window around a point of the desktop (desktop px), shown;
+// nothing when it is there.
+static void placeSpotAt(Kit* kit, int x, int y, int scale) {
     KitPresence* presence = kitPresence(kit);
-    if (presence->spotX < 0 || presence->hidden) return;
-    int windowX = 0, windowY = 0, scale = 1;
-    kitWindowPlace(kit, &windowX, &windowY, &scale);
     const int side = (2 * SPOT_REACH + 1) * scale;
-    const int left = windowX + (presence->spotX - SPOT_REACH) * scale;
-    const int top = windowY + (presence->spotY - SPOT_REACH) * scale;
+    const int left = x - SPOT_REACH * scale;
+    const int top = y - SPOT_REACH * scale;
     if (presence->spotShown && left == presence->spotLeft && top == presence->spotTop && side == presence->spotSide)
         return;
     if (!presence->spot) presence->spot = makeSpot(presence);
@@ -330,6 +328,15 @@ static void placeSpot(Kit* kit) {
     presence->spotTop = top;
     presence->spotSide = side;
     presence->spotShown = 1;
+}
+
+// The spot window where the spot is now, by the window's place.
+static void placeSpot(Kit* kit) {
+    KitPresence* presence = kitPresence(kit);
+    if (presence->spotX < 0 || presence->hidden) return;
+    int windowX = 0, windowY = 0, scale = 1;
+    kitWindowPlace(kit, &windowX, &windowY, &scale);
+    placeSpotAt(kit, windowX + presence->spotX * scale, windowY + presence->spotY * scale, scale);
 }
 
 void setClickSpot(Kit* kit, int x, int y) {
@@ -345,6 +352,14 @@ void setClickSpot(Kit* kit, int x, int y) {
 }
 
 void presenceWindowMoved(Kit* kit) { placeSpot(kit); }
+
+void presenceCursorMoving(Kit* kit, int x, int y) {
+    KitPresence* presence = kitPresence(kit);
+    if (!presence->spotShown) return;
+    int windowX = 0, windowY = 0, scale = 1;
+    kitWindowPlace(kit, &windowX, &windowY, &scale);
+    placeSpotAt(kit, x, y, scale);
+}
 
 // ---- the kit's side ----
 

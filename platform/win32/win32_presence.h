@@ -53,3 +53,8 @@ void presenceClose(Kit* kit);
 int presenceMessage(Kit* kit, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
 // The window was moved (moveWindow): a shown click spot goes with it.
 void presenceWindowMoved(Kit* kit);
+// The program is about to put the cursor at (x, y), desktop px: a shown click
+// spot goes there first. The cat moves the cursor it carries early in the
+// frame and the window later; were the spot to wait for the window, a click
+// in between would miss it.
+void presenceCursorMoving(Kit* kit, int x, int y);
