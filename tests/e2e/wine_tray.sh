@@ -15,6 +15,10 @@
 # of the screen in the foreground hides it, and when that window closes the
 # cat's window is shown again where it was.
 #
+# A click while the cat carries the cursor lands on the cat (on the small
+# click spot that follows the cursor), not on whatever lies below, and frees
+# the cursor.
+#
 # "Quit" from the icon's menu ends the program with exit code 0, writes the
 # save, and the icon leaves the tray.
 #
@@ -328,6 +332,42 @@ check "a double click on the icon drops the cat from the top (highest window top
 distance=$(( ${middle:-100000} - ICON_X ))
 check "... above the cursor (window middle ${middle:-none}, was $CAT_MIDDLE; cursor x $ICON_X)" \
     test "${distance#-}" -le 100
+
+echo "# a click that frees a carried cursor"
+settle "$W" 20
+# The pointer on the floor beside the cat: it stalks it, pounces and catches it.
+geometry "$W"
+xdotool mousemove $((WX + WW / 2 > SCREEN_W / 2 ? WX - 150 : WX + WW + 150)) $((SCREEN_H - 30))
+SPOT=""
+i=0
+while [ $i -lt 300 ] && [ -z "$SPOT" ]; do
+    s=$(xdotool search --name '^purrlix click spot$' 2>/dev/null | head -n 1)
+    [ -n "$s" ] && [ "$(mapState "$s")" = IsViewable ] && SPOT=$s
+    i=$((i + 1))
+    sleep 0.1
+done
+if [ -n "$SPOT" ]; then
+    pass "the cat catches the cursor, and a click spot shows under it (after $((i * 100)) ms)"
+    # The window under the pointer as the button goes down, asked in the same
+    # breath: the cat moves the cursor it carries every frame.
+    under=$(xdotool mousedown 1 getmouselocation --shell | awk -F= '/^WINDOW=/ {print $2}')
+    sleep 0.15
+    xdotool mouseup 1
+    frame=$(frameOf "$W")
+    check "the press lands on the click spot or the cat, not on what lies below (window $under; spot $((SPOT)), cat $((W)), its frame $frame)" \
+        test "$under" = "$((SPOT))" -o "$under" = "$((W))" -o "$under" = "$frame"
+    sleep 0.3
+    # Far above the cat: a cursor still carried would be back at its mouth
+    # within a frame; a free one stays where the hand put it.
+    geometry "$W"
+    FREE_X=$((WX + WW / 2))
+    xdotool mousemove $FREE_X 100
+    sleep 0.5
+    at=$(xdotool getmouselocation --shell | awk -F= '/^[XY]=/ {printf "%s%s", sep, $2; sep = ","}')
+    check "... and frees the cursor (moved to $FREE_X,100, it is at $at half a second later)" test "$at" = "$FREE_X,100"
+else
+    fail "the cat catches the cursor, and a click spot shows under it (not within 30 s)"
+fi
 
 echo "# quitting from the icon's menu"
 settle "$W" 20
