@@ -67,7 +67,8 @@ struct App {
 
     // Keeping out of sight (app/away.h).
     int lastAwayReasons;   // what awayReasons said last (AWAY_* bits)
-    int awayWaived;        // 1: "Call the cat" showed the cat in spite of those reasons, until they change
+    int awayWaived;        // 1: "Call the cat" showed the cat in spite of those reasons, until they change;
+                           // 2: called this frame, the reasons where it lands not read yet
     int hidden;            // 1: the window is hidden and the program rests
     int heldCursorX, heldCursorY;  // where the carried cursor is: caught there, or put at the mouth
     int clickSpotX, clickSpotY;    // window px last given to setClickSpot; -1, -1: none

@@ -77,16 +77,25 @@ void callCat(App* app) {
     cat->stateTicks = 0;
     app->menuLabels[MENU_SLEEP_ITEM] = "SLEEP";
     app->food.stateTicks = -1;
-    // The user asked for the cat: it stays in sight until the reasons change.
-    if (app->lastAwayReasons != 0) app->awayWaived = 1;
+    // The user asked for the cat: it stays in sight, whatever keeps it away
+    // where it lands, until that changes.
+    app->awayWaived = 2;
 }
 
 int keepAway(App* app) {
-    const ScreenRect window{app->windowX + app->uiShiftX, app->windowY + app->uiShiftY,
-                            app->windowX + app->uiShiftX + app->windowWidth,
-                            app->windowY + app->uiShiftY + app->windowHeight};
-    const int reasons = awayReasons(app->kit, &window);
-    if (reasons != app->lastAwayReasons) {
+    // The window's size around the cat's middle, which decides its monitor
+    // everywhere else too; the window itself may lag a frame behind the cat.
+    const int middleX = clampToInt32((int64_t)app->cat.x + MIDDLE_OFFSET);
+    const int middleY = clampToInt32((int64_t)app->cat.y + MIDDLE_OFFSET);
+    const ScreenRect around{middleX - app->windowWidth / 2, middleY - app->windowHeight / 2,
+                            middleX - app->windowWidth / 2 + app->windowWidth,
+                            middleY - app->windowHeight / 2 + app->windowHeight};
+    const int reasons = awayReasons(app->kit, &around);
+    if (app->awayWaived == 2) {
+        // Just called: whatever holds where it landed is waived.
+        app->lastAwayReasons = reasons;
+        app->awayWaived = 1;
+    } else if (reasons != app->lastAwayReasons) {
         app->lastAwayReasons = reasons;
         app->awayWaived = 0;
     }

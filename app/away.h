@@ -18,8 +18,8 @@ int followTrayCommands(App* app);
 // even while a full-screen program has that monitor, until the reasons to keep
 // away change. A carried cursor, a drag and an open menu end as on going away.
 void callCat(App* app);
-// Asks awayReasons about the cat's window and hides or shows it when they
-// change. Going away, a carried cursor is let go, a drag ends as a drop (as
+// Asks awayReasons about the cat's place (a window-sized rectangle around its
+// middle) and hides or shows the window when they change. Going away, a carried cursor is let go, a drag ends as a drop (as
 // a release without moving) and an open menu or panel closes as a click
 // elsewhere closes it. Returns 1 while the window is hidden: the frame then
 // rests (restFrame) and runs no mode, so no tick comes and the needs stand still.

@@ -146,6 +146,19 @@ struct Kit {
     int rrEventBase;            // RandR's first event code; -1: no RandR
     Atom layoutAtoms[2];        // root properties whose change is a layout change
     std::atomic<int> layoutChanged;  // set by the kit thread's notices, cleared by queryDesktop
+
+    // ---- keeping out of sight and the click spot (x11_presence.cpp) ----
+    int saverEventBase;         // MIT-SCREEN-SAVER's first event code; -1: the server has none
+    Window watchedActive;       // kit thread: the active window whose states and size it hears
+    int watchedFullScreen;      // kit thread: that window carries the full-screen state
+    std::atomic<int> saverOn;   // the screen saver runs (a locker that uses it included)
+    // The active window's rectangle while it is full screen, desktop px;
+    // right <= left: none. Written by the kit thread, read by the main thread.
+    std::atomic<int> fullScreenLeft, fullScreenTop, fullScreenRight, fullScreenBottom;
+    int hidden;                 // main thread: the window is withdrawn
+    std::atomic<int> clickSpotX, clickSpotY;  // window px around which clicks are the window's; x < 0: none
+    std::atomic<int> clickSpotChanged;        // the kit thread must put the input shape again
+    int shapeCount;             // kit thread: rectangles of the shape last built, in shapeRects
 };
 
 // Interns every atom of X11Atoms in one round trip.
@@ -174,6 +187,15 @@ void x11OpenLayout(Kit* kit);
 // On the kit thread, for each event: non-zero when it says the monitors or
 // the work areas may have changed.
 int x11LayoutNotice(Kit* kit, XEvent* e);
+// Before the window is mapped: no focus asked for at the map, the screen
+// saver's notices asked for, and the active window read and watched.
+void x11OpenPresence(Kit* kit);
+// On the kit thread, for each event: follows the screen saver, the active
+// window and that window's full-screen state and size.
+void x11PresenceNotice(Kit* kit, XEvent* e);
+// On the kit thread: the input shape, the opaque pixels (the first shapeCount
+// of shapeRects) and the click spot's square.
+void x11PutInputShape(Kit* kit);
 // Reaps started helpers (xdg-open) without blocking; from the kit thread.
 void x11ReapChildren();
 // Plays a RIFF WAVE (PCM 8 or 16 bit) on the default ALSA device from a sound

@@ -209,11 +209,12 @@ static void present(Kit* kit) {
     if (grew)
         XShapeCombineRectangles(kit->kitDisplay, kit->window, ShapeBounding, 0, 0, kit->shapeRects, n, ShapeSet,
                                 YXBanded);
-    if (maskChanged) {
-        XShapeCombineRectangles(kit->kitDisplay, kit->window, ShapeInput, 0, 0, kit->shapeRects, n, ShapeSet, YXBanded);
-        kit->shapeUpdates.fetch_add(1);
-    }
-    if (put || maskChanged) XFlush(kit->kitDisplay);
+    if (maskChanged) kit->shapeCount = n;
+    // The click spot around a carried cursor takes clicks where nothing shows.
+    const bool spotMoved = kit->clickSpotChanged.exchange(0) != 0;
+    if (maskChanged || spotMoved) x11PutInputShape(kit);
+    if (maskChanged) kit->shapeUpdates.fetch_add(1);
+    if (put || maskChanged || spotMoved) XFlush(kit->kitDisplay);
 }
 
 static void readActiveWindow(Kit* kit) {
@@ -265,6 +266,7 @@ static void noteTopLevelConfigured(Kit* kit, Window window, Window above) {
 
 static void serveEvent(Kit* kit, XEvent* e) {
     if (x11LayoutNotice(kit, e)) kit->layoutChanged.store(1);
+    x11PresenceNotice(kit, e);
     switch (e->type) {
     case Expose: {
         int left = e->xexpose.x, top = e->xexpose.y;
@@ -570,6 +572,7 @@ Kit* openWindow(int width, int height, int bpp, int flags) {
     setWindowProperties(kit);
     storeTitle(d, kit, WINDOW_TITLE);
     x11SetIcon(kit);
+    x11OpenPresence(kit);
     XMapWindow(d, kit->window);
     // The window must exist on the server before the main connection names it.
     XSync(d, False);
