@@ -356,8 +356,8 @@ Kit* openWindow(int width, int height, int bpp, int flags) {
     // activation (as a bare popup it would be left unmanaged: not kept above,
     // and never given the keyboard by the window manager).
     kit->window = CreateWindowExA(WS_EX_LAYERED | WS_EX_TOPMOST | WS_EX_TOOLWINDOW, WINDOW_CLASS, "purrlix",
-                                  WS_POPUP | WS_SYSMENU, kit->placeX, kit->placeY, windowWidth, windowHeight, nullptr, nullptr,
-                                  instance, kit);
+                                  WS_POPUP | WS_SYSMENU, kit->placeX, kit->placeY, windowWidth, windowHeight, nullptr,
+                                  nullptr, instance, kit);
     if (!kit->window) ExitProcess(1);
     kit->dc = GetDC(kit->window);
     SetLayeredWindowAttributes(kit->window, RGB(255, 0, 255), 0, LWA_COLORKEY);

@@ -354,8 +354,7 @@ void setClickSpot(Kit* kit, int x, int y) {
 void presenceWindowMoved(Kit* kit) { placeSpot(kit); }
 
 void presenceCursorMoving(Kit* kit, int x, int y) {
-    KitPresence* presence = kitPresence(kit);
-    if (!presence->spotShown) return;
+    if (!kitPresence(kit)->spotShown) return;
     int windowX = 0, windowY = 0, scale = 1;
     kitWindowPlace(kit, &windowX, &windowY, &scale);
     placeSpotAt(kit, x, y, scale);
