@@ -200,10 +200,9 @@ static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPA
         break;
     case WM_QUERYENDSESSION:
     case WM_ENDSESSION:
-        answer = win32OnSessionEnd(message, wParam);
-        // The save is written; the icon goes before the process may be ended.
-        if (kit && message == WM_ENDSESSION && wParam) presenceClose(kit);
-        return answer;
+        // The icon is left to go with the shell, which ends with the session: a
+        // word with the shell now would hold up the answer the system waits for.
+        return win32OnSessionEnd(message, wParam);
     case WM_CLOSE:
         // Alt+F4 and the like: the cat leaves only by Esc or QUIT, with its save.
         return 0;

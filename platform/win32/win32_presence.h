@@ -45,8 +45,8 @@ void kitWindowPlace(Kit* kit, int* x, int* y, int* scale);
 // Once the window exists (openWindow): the icon is added and the session's
 // notices are asked for. The window is not shown yet.
 void presenceOpen(Kit* kit, HWND window);
-// At the program's end and at the session's: the icon removed, the notices
-// given back, the spot window gone. Harmless twice.
+// At the program's end (closeWindow): the icon removed, the notices given
+// back, the spot window gone. Harmless twice.
 void presenceClose(Kit* kit);
 // A message to the cat's window. Returns 1 when it was presence's, with the
 // window procedure's answer in *result; 0 leaves it to the kit.
