@@ -200,8 +200,7 @@ static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPA
         break;
     case WM_QUERYENDSESSION:
     case WM_ENDSESSION:
-        // The icon is left to go with the shell, which ends with the session: a
-        // word with the shell now would hold up the answer the system waits for.
+        // The notification-area icon goes with the shell, which ends with the session.
         return win32OnSessionEnd(message, wParam);
     case WM_CLOSE:
         // Alt+F4 and the like: the cat leaves only by Esc or QUIT, with its save.
