@@ -13,8 +13,9 @@ constexpr int AWAY_FULL_SCREEN = 1;  // the active window fills the monitor hold
 constexpr int AWAY_LOCKED = 2;       // the session is locked, or the screen saver runs
 
 // Once a frame, and a few times a second while away. catRect is the cat's
-// window in program pixels; full screen is judged on the monitor under its
-// middle. Cheap: it reads what the desktop's change notices left where the
+// place in program pixels: a rectangle of the window's size around the cat's
+// middle (the window itself may trail the cat by a frame, and is not moved
+// while hidden); full screen is judged on the monitor under its middle. Cheap: it reads what the desktop's change notices left where the
 // platform sends them, and asks the desktop itself at most a few times a
 // second. A backend that cannot tell answers 0.
 int awayReasons(Kit* kit, const ScreenRect* catRect);

@@ -103,7 +103,7 @@ struct Kit {
     int windowHidden;                // 1 between hideWindow and showWindow
     int hides, shows;                // calls that changed the window's showing
     int awayQueries;                 // awayReasons calls
-    ScreenRect awayRect;             // the cat's window as the latest awayReasons call gave it, desktop px
+    ScreenRect awayRect;             // the cat's place as the latest awayReasons call gave it, desktop px
     int clickSpotX, clickSpotY;      // window program px, -1: none
     int clickSpotCalls;
     // What the program asked to run should the display be lost.

@@ -170,12 +170,14 @@ TEST(Away, TheCatLeavesWhatItDoesRestsHiddenAndComesBackWhereItWas) {
         const size_t windowMoves = kit->windowMoveCount, cursorMoves = kit->cursorMoveCount;
         const int windowX = kit->windowX, windowY = kit->windowY;
         const double start = kit->clock;
+        const int queries = kit->awayQueries;
         for (int i = 0; i < HIDDEN_FRAMES; i++) {
             ASSERT_EQ(runFrame(app), 1);
             ASSERT_EQ(snapshot(app), hidden) << "frame " << i << ": " << describe(snapshot(app));
         }
         // The virtual clock steps in whole milliseconds.
         EXPECT_NEAR(kit->clock - start, HIDDEN_FRAMES * AWAY_PERIOD, HIDDEN_FRAMES * 0.0011) << "a quarter second a frame";
+        EXPECT_EQ(kit->awayQueries - queries, HIDDEN_FRAMES) << "asked once a rest";
         EXPECT_EQ(kit->windowMoveCount, windowMoves) << "the window stays where it was";
         EXPECT_EQ(kit->cursorMoveCount, cursorMoves) << "the cursor is left alone";
         EXPECT_EQ(kit->hides, 1);
