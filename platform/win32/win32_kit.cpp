@@ -454,7 +454,11 @@ void getMouse(Kit* kit, int* x, int* y, int* wheel, int* buttons) {
     kit->foreground = GetForegroundWindow() == kit->window;
     kit->cursorKnown = 0;
     POINT cursor = frameCursor(kit);
-    if (!kit->foreground) return;
+    // A button the window itself was pressed with counts while it is held,
+    // active or not: a press on the click spot around a carried cursor comes
+    // here before the system has made the window the active one (under Wine
+    // the window manager may take its time, or decline).
+    if (!kit->foreground && kit->buttons == 0) return;
     const int scale = kit->scale;
     if (cursor.x < kit->placeX || cursor.x >= kit->placeX + kit->width * scale || cursor.y < kit->placeY ||
         cursor.y >= kit->placeY + kit->height * scale)

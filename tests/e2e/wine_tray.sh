@@ -338,11 +338,17 @@ settle "$W" 20
 # The pointer on the floor beside the cat: it stalks it, pounces and catches it.
 geometry "$W"
 xdotool mousemove $((WX + WW / 2 > SCREEN_W / 2 ? WX - 150 : WX + WW + 150)) $((SCREEN_H - 30))
+# A carry that lasts: the spot still there a moment after it showed, as when
+# a person sees the cursor carried and clicks (the cat also lets go by
+# chance, a tenth of its ticks).
 SPOT=""
 i=0
 while [ $i -lt 300 ] && [ -z "$SPOT" ]; do
     s=$(xdotool search --name '^purrlix click spot$' 2>/dev/null | head -n 1)
-    [ -n "$s" ] && [ "$(mapState "$s")" = IsViewable ] && SPOT=$s
+    if [ -n "$s" ] && [ "$(mapState "$s")" = IsViewable ]; then
+        sleep 0.3
+        [ "$(mapState "$s")" = IsViewable ] && SPOT=$s
+    fi
     i=$((i + 1))
     sleep 0.1
 done
