@@ -43,7 +43,8 @@ target_compile_definitions(purrlix_win32 PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX _W
 # WIN32: the GUI subsystem (-mwindows / /SUBSYSTEM:WINDOWS), no console window.
 add_executable(purrlix WIN32 ${PROJECT_SOURCE_DIR}/app/main.cpp ${PURRLIX_RC})
 target_include_directories(purrlix PRIVATE ${PROJECT_SOURCE_DIR})
-set(WIN32_SYSTEM_LIBRARIES user32 gdi32 uuid)
+# advapi32: the registry, for "Start with Windows".
+set(WIN32_SYSTEM_LIBRARIES user32 gdi32 advapi32 uuid)
 
 if(MSVC)
   # The manifest comes from the resource script; the static run-time library

@@ -38,6 +38,8 @@ KitDesktop* kitDesktop(Kit* kit);
 // The desktop's layout in desktop pixels, with the scale in force (PURRLIX_SCALE
 // when it holds a scale, else the primary monitor's). Asks the system each time.
 void readDesktopLayout(DesktopLayout* out);
+// The primary monitor's dots per inch, asked afresh.
+int primaryDpi();
 // Shows the window at a new scale: its size, and the frame buffer drawn again.
 void kitSetScale(Kit* kit, int scale);
 

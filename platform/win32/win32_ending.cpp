@@ -15,11 +15,12 @@ LRESULT win32OnSessionEnd(UINT message, WPARAM wParam) {
     // WM_ENDSESSION with FALSE: another program refused, the session goes on.
     if (!wParam) return 0;
     ending.requested = 1;
-    // Once per session end: the loop's own shut-down saves again if it gets the chance.
     void (*lastWords)(void*) = ending.lastWords;
     ending.lastWords = nullptr;
-    if (lastWords) lastWords(ending.user);
-    return 0;
+    if (!lastWords) return 0;
+    lastWords(ending.user);
+    // Saved: nothing is left to do that the end of the session would not undo.
+    ExitProcess(0);
 }
 
 int endRequested(Kit* kit) {

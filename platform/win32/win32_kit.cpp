@@ -35,6 +35,7 @@
 #include "platform/random.h"
 #include "platform/win32/win32.h"
 #include "platform/win32/win32_ending.h"
+#include "platform/win32/win32_presence.h"
 #include "platform/desktop_rules.h"
 
 constexpr const char* WINDOW_CLASS = "purrlixWindow";
@@ -99,6 +100,8 @@ struct Kit {
     double putBackTime;
 
     WindowList below;  // the survey's walk
+
+    KitPresence presence;  // away, the notification-area icon, the click spot
 
     RandomState random;
 };
@@ -189,12 +192,15 @@ static int buttonOf(UINT message) {
 
 static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     Kit* kit = (Kit*)GetWindowLongPtrA(window, GWLP_USERDATA);
+    LRESULT answer = 0;
+    if (kit && presenceMessage(kit, message, wParam, lParam, &answer)) return answer;
     switch (message) {
     case WM_NCCREATE:
         SetWindowLongPtrA(window, GWLP_USERDATA, (LONG_PTR)((CREATESTRUCTA*)lParam)->lpCreateParams);
         break;
     case WM_QUERYENDSESSION:
     case WM_ENDSESSION:
+        // The notification-area icon goes with the shell, which ends with the session.
         return win32OnSessionEnd(message, wParam);
     case WM_CLOSE:
         // Alt+F4 and the like: the cat leaves only by Esc or QUIT, with its save.
@@ -342,20 +348,28 @@ Kit* openWindow(int width, int height, int bpp, int flags) {
     RegisterClassExA(&windowClass);
 
     // Popup: no frame. Tool window: no task-bar button. Layered with a colour key:
-    // magenta pixels are neither drawn nor hit by the mouse.
+    // magenta pixels are neither drawn nor hit by the mouse. The system menu
+    // shows nothing on a window without a title bar, but Wine hands a popup
+    // that has one to the X window manager even when it is shown without
+    // activation (as a bare popup it would be left unmanaged: not kept above,
+    // and never given the keyboard by the window manager).
     kit->window = CreateWindowExA(WS_EX_LAYERED | WS_EX_TOPMOST | WS_EX_TOOLWINDOW, WINDOW_CLASS, "purrlix",
-                                  WS_POPUP, kit->placeX, kit->placeY, windowWidth, windowHeight, nullptr, nullptr,
-                                  instance, kit);
+                                  WS_POPUP | WS_SYSMENU, kit->placeX, kit->placeY, windowWidth, windowHeight, nullptr,
+                                  nullptr, instance, kit);
     if (!kit->window) ExitProcess(1);
     kit->dc = GetDC(kit->window);
     SetLayeredWindowAttributes(kit->window, RGB(255, 0, 255), 0, LWA_COLORKEY);
-    ShowWindow(kit->window, SW_SHOW);
+    presenceOpen(kit, kit->window);
+    // Shown without taking the keyboard from whatever the user types in; a
+    // click on the cat makes the window active, as Esc and the mouse need.
+    ShowWindow(kit->window, SW_SHOWNOACTIVATE);
     UpdateWindow(kit->window);
     return kit;
 }
 
 void closeWindow(Kit* kit) {
     if (!kit) return;
+    presenceClose(kit);
     ReleaseDC(kit->window, kit->dc);
     DestroyWindow(kit->window);
     if (kit->timer) CloseHandle(kit->timer);
@@ -419,6 +433,7 @@ void moveWindow(Kit* kit, int x, int y) {
     kit->placing = 1;
     SetWindowPos(kit->window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     kit->placing = 0;
+    presenceWindowMoved(kit);
 }
 
 // The frame's cursor: read once, then served until the next getMouse.
@@ -439,7 +454,11 @@ void getMouse(Kit* kit, int* x, int* y, int* wheel, int* buttons) {
     kit->foreground = GetForegroundWindow() == kit->window;
     kit->cursorKnown = 0;
     POINT cursor = frameCursor(kit);
-    if (!kit->foreground) return;
+    // A button the window itself was pressed with counts while it is held,
+    // active or not: a press on the click spot around a carried cursor comes
+    // here before the system has made the window the active one (under Wine
+    // the window manager may take its time, or decline).
+    if (!kit->foreground && kit->buttons == 0) return;
     const int scale = kit->scale;
     if (cursor.x < kit->placeX || cursor.x >= kit->placeX + kit->width * scale || cursor.y < kit->placeY ||
         cursor.y >= kit->placeY + kit->height * scale)
@@ -473,6 +492,7 @@ void kitCursorPos(Kit* kit, int* x, int* y) {
 }
 
 void kitSetCursorPos(Kit* kit, int x, int y) {
+    if (kit) presenceCursorMoving(kit, x, y);
     SetCursorPos(x, y);
     // The system may keep the cursor inside the screen: ask where it went.
     if (kit) kit->cursorKnown = 0;
@@ -481,6 +501,14 @@ void kitSetCursorPos(Kit* kit, int x, int y) {
 WindowList* kitWindowList(Kit* kit) { return &kit->below; }
 
 KitDesktop* kitDesktop(Kit* kit) { return &kit->desktop; }
+
+KitPresence* kitPresence(Kit* kit) { return &kit->presence; }
+
+void kitWindowPlace(Kit* kit, int* x, int* y, int* scale) {
+    *x = kit->placeX;
+    *y = kit->placeY;
+    *scale = kit->scale;
+}
 
 void kitSetScale(Kit* kit, int scale) {
     if (scale < 1) scale = 1;

@@ -31,7 +31,7 @@ static BOOL CALLBACK listMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM parameter
 // The primary monitor's dots per inch. Where shcore is missing (Windows 7 and
 // older), no program sees monitors of their own dots per inch, and the screen's
 // device context gives the one figure the system has.
-static int primaryDpi() {
+int primaryDpi() {
     DpiForMonitorProc dpiForMonitor = (DpiForMonitorProc)systemProc("shcore.dll", "GetDpiForMonitor");
     if (dpiForMonitor) {
         // The primary monitor holds the desktop's (0, 0).

@@ -33,16 +33,9 @@ if [ ! -f "$EXE" ]; then
     echo "FAIL - $EXE is missing (make windows)"
     exit 1
 fi
-for tool in Xvfb openbox xdotool xwininfo xprop xev import od awk; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "FAIL - $tool is not installed (make deps)"
-        exit 1
-    fi
-done
-WINE=$(command -v wine64 || true)
-[ -n "$WINE" ] || WINE=/usr/lib/wine/wine64
-[ -x "$WINE" ] || WINE=$(command -v wine)
-WINESERVER=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+. "$ROOT/tests/e2e/wine_lib.sh"
+requireTools Xvfb openbox xdotool xwininfo xprop xev import od awk
+findWine
 
 mkdir -p "$OUT"
 WORK=$(mktemp -d /tmp/purrlix-wine.XXXXXX)
@@ -65,153 +58,21 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 2' INT TERM
 
-FAILURES=0
-pass() { echo "ok   - $1"; }
-fail() {
-    echo "FAIL - $1"
-    FAILURES=$((FAILURES + 1))
-}
-# check NAME COMMAND...: passes when the command succeeds.
-check() {
-    name=$1
-    shift
-    if "$@"; then pass "$name"; else fail "$name"; fi
-}
-
 # ---- an X server of our own, with a window manager ----
-DISPLAY_NUMBER=""
-n=71
-while [ $n -lt 120 ]; do
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-        DISPLAY_NUMBER=$n
-        break
-    fi
-    n=$((n + 1))
-done
-[ -n "$DISPLAY_NUMBER" ] || { echo "FAIL - no free display number"; exit 1; }
-export DISPLAY=":$DISPLAY_NUMBER"
-# A white root, so the screenshots tell the cat and any magenta from the desktop.
-Xvfb "$DISPLAY" -wr -screen 0 "${SCREEN_W}x${SCREEN_H}x24" -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-XVFB_PID=$!
+startXvfb 71 120
 
 mkdir -p "$WORK/app"
 cp "$EXE" "$WORK/app/purrlix.exe"
 
-i=0
-while ! xdpyinfo >/dev/null 2>&1 && ! xwininfo -root >/dev/null 2>&1; do
-    i=$((i + 1))
-    [ $i -lt 50 ] || { echo "FAIL - Xvfb did not start"; exit 1; }
-    sleep 0.1
-done
 openbox >"$WORK/openbox.log" 2>&1 &
 OPENBOX_PID=$!
 # The fresh prefix, made on this display: the wineserver it leaves running
 # serves the program next, and a server started without a display would leave
 # every window of the program without a driver.
 "$WINE" wineboot -i >"$WORK/wineboot.log" 2>&1
+hideWineTray
 
-# ---- helpers ----
-
-# findWindow NAME-REGEX [SECONDS]: the first matching X window's id, or nothing.
-findWindow() {
-    i=0
-    limit=$((${2:-20} * 5))
-    while [ $i -lt $limit ]; do
-        w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
-        if [ -n "$w" ]; then
-            echo "$w"
-            return 0
-        fi
-        i=$((i + 1))
-        sleep 0.2
-    done
-    return 1
-}
-
-# geometry WINDOW: sets WX, WY (absolute top-left), WW, WH.
-geometry() {
-    info=$(xwininfo -id "$1" 2>/dev/null)
-    WX=$(echo "$info" | awk '/Absolute upper-left X/ {print $4}')
-    WY=$(echo "$info" | awk '/Absolute upper-left Y/ {print $4}')
-    WW=$(echo "$info" | awk '/Width:/ {print $2}')
-    WH=$(echo "$info" | awk '/Height:/ {print $2}')
-    [ -n "$WY" ]
-}
-
-# settle WINDOW SECONDS: waits until the window's top has not changed for a
-# second; sets SETTLED_Y (empty when it never came to rest).
-settle() {
-    SETTLED_Y=""
-    last=""
-    still=0
-    i=0
-    while [ $i -lt $(($2 * 5)) ]; do
-        geometry "$1" || return 1
-        if [ "$WY" = "$last" ]; then still=$((still + 1)); else still=0; fi
-        last=$WY
-        if [ $still -ge 5 ]; then
-            SETTLED_Y=$WY
-            return 0
-        fi
-        i=$((i + 1))
-        sleep 0.2
-    done
-    return 1
-}
-
-# pixelCounts X Y W H: "magenta non-white grey" pixel counts of that part of
-# the screen. Magenta: the key and what a 16-bit path makes of it, (248, 0, 248)
-# included; not wider, since the cat's eyes and coat are drawn in random colours
-# and a violet eye (222, 40, 239) is no leak of the key. Grey: the menu's face
-# colour 0x808080 as the 16-bit frame buffer shows it, 0x848284.
-pixelCounts() {
-    import -window root -crop "${3}x${4}+${1}+${2}" -depth 8 rgb:- 2>/dev/null | od -An -v -tu1 -w3 |
-        awk '{ if ($1 >= 240 && $2 <= 16 && $3 >= 240) m++;
-               if (!($1 == 255 && $2 == 255 && $3 == 255)) n++;
-               if ($1 == 132 && $2 == 130 && $3 == 132) g++ }
-             END { print m + 0, n + 0, g + 0 }'
-}
-
-# pointerOver X Y: moves the pointer there and prints the X window it is over
-# (a top-level window or its window manager frame).
-pointerOver() {
-    xdotool mousemove "$1" "$2"
-    sleep 0.05
-    xdotool getmouselocation --shell | awk -F= '/^WINDOW=/ {print $2}'
-}
-
-# frameOf WINDOW: the window manager's frame around it, in decimal.
-frameOf() {
-    frame=$(xwininfo -id "$1" -tree | awk '/Parent window id/ {print $4}')
-    printf '%d' "${frame:-0}"
-}
-
-# ownWindowIsNot WINDOW UNDER: succeeds when UNDER is neither WINDOW nor its frame.
-ownWindowIsNot() {
-    [ "$2" != "$1" ] && [ "$2" != "$(frameOf "$1")" ]
-}
-
-# catPoint WINDOW: a point of the screen where the pointer is over the cat,
-# as absolute "x y"; nothing when none is found. Drawn (non-white) pixels nearest
-# the middle of the cat's cell (the window's bottom 64 rows) are tried in turn:
-# other windows show through the cut-out parts, so each candidate is confirmed
-# by asking the X server which window the pointer is over.
-catPoint() {
-    geometry "$1" || return 1
-    import -window root -crop "${WW}x${WH}+${WX}+${WY}" -depth 8 rgb:- 2>/dev/null | od -An -v -tu1 -w3 |
-        awk -v left="$WX" -v top="$WY" -v width="$WW" -v midY=$((WINDOW_SIZE - 32)) '
-            !($1 == 255 && $2 == 255 && $3 == 255) {
-                x = (NR - 1) % width; y = int((NR - 1) / width)
-                print (x - width / 2) ^ 2 + (y - midY) ^ 2, left + x, top + y }' |
-        sort -n | head -n 60 >"$WORK/candidates"
-    while read -r distance x y; do
-        if ! ownWindowIsNot "$1" "$(pointerOver "$x" "$y")"; then
-            echo "$x $y"
-            return 0
-        fi
-    done <"$WORK/candidates"
-    return 1
-}
+# ---- helpers (the rest are in wine_lib.sh) ----
 
 # openMenu WINDOW: right-clicks the cat until its menu shows; sets MENU_PIXELS
 # and attempt. The cat may walk or play between the look and the press: a
@@ -245,24 +106,6 @@ pickMenuItem() {
     xdotool mousedown 1
     sleep 0.2
     xdotool mouseup 1
-}
-
-# waitExit SECONDS: waits for the program to end; sets APP_RC (empty: still running).
-waitExit() {
-    APP_RC=""
-    i=0
-    while kill -0 "$APP_PID" 2>/dev/null && [ $i -lt $(($1 * 5)) ]; do
-        i=$((i + 1))
-        sleep 0.2
-    done
-    if kill -0 "$APP_PID" 2>/dev/null; then
-        kill "$APP_PID" 2>/dev/null
-        wait "$APP_PID" 2>/dev/null
-    else
-        wait "$APP_PID"
-        APP_RC=$?
-    fi
-    APP_PID=""
 }
 
 # The save's size and, after a slash, its hunger: the runs start from hunger 0,

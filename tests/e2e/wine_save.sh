@@ -33,16 +33,9 @@ if [ ! -f "$EXE" ]; then
     echo "FAIL - $EXE is missing (make windows)"
     exit 1
 fi
-for tool in Xvfb openbox xdotool xwininfo xprop import od awk setpriv; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "FAIL - $tool is not installed (make deps)"
-        exit 1
-    fi
-done
-WINE=$(command -v wine64 || true)
-[ -n "$WINE" ] || WINE=/usr/lib/wine/wine64
-[ -x "$WINE" ] || WINE=$(command -v wine)
-WINESERVER=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+. "$ROOT/tests/e2e/wine_lib.sh"
+requireTools Xvfb openbox xdotool xwininfo xprop import od awk setpriv
+findWine
 
 mkdir -p "$OUT"
 WORK=$(mktemp -d /tmp/purrlix-winesave.XXXXXX)
@@ -77,125 +70,19 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 2' INT TERM
 
-FAILURES=0
-pass() { echo "ok   - $1"; }
-fail() {
-    echo "FAIL - $1"
-    FAILURES=$((FAILURES + 1))
-}
-check() {
-    name=$1
-    shift
-    if "$@"; then pass "$name"; else fail "$name"; fi
-}
-
 # ---- an X server of our own, with a window manager ----
-DISPLAY_NUMBER=""
-n=121
-while [ $n -lt 170 ]; do
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-        DISPLAY_NUMBER=$n
-        break
-    fi
-    n=$((n + 1))
-done
-[ -n "$DISPLAY_NUMBER" ] || { echo "FAIL - no free display number"; exit 1; }
-export DISPLAY=":$DISPLAY_NUMBER"
-Xvfb "$DISPLAY" -wr -screen 0 "${SCREEN_W}x${SCREEN_H}x24" -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-XVFB_PID=$!
-i=0
-while ! xwininfo -root >/dev/null 2>&1; do
-    i=$((i + 1))
-    [ $i -lt 50 ] || { echo "FAIL - Xvfb did not start"; exit 1; }
-    sleep 0.1
-done
+startXvfb 121 170
 [ -n "$RUN_AS" ] && xhost +si:localuser:nobody >/dev/null 2>&1
 openbox >"$WORK/openbox.log" 2>&1 &
 OPENBOX_PID=$!
 as_user "$WINE" wineboot -i >"$WORK/wineboot.log" 2>&1
+hideWineTray as_user
 C_DRIVE=$WINEPREFIX/drive_c
 USER_NAME=${RUN_AS:-$(id -un)}
 PER_USER=$C_DRIVE/users/$USER_NAME/AppData/Local/purrlix/tib.dat
 check "a fresh Wine prefix is made${RUN_AS:+ (as $RUN_AS)}" test -d "$C_DRIVE"
 
-# ---- helpers (as wine_purrlix.sh has them) ----
-
-findWindow() {
-    i=0
-    limit=$((${2:-20} * 5))
-    while [ $i -lt $limit ]; do
-        w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
-        if [ -n "$w" ]; then
-            echo "$w"
-            return 0
-        fi
-        i=$((i + 1))
-        sleep 0.2
-    done
-    return 1
-}
-
-geometry() {
-    info=$(xwininfo -id "$1" 2>/dev/null)
-    WX=$(echo "$info" | awk '/Absolute upper-left X/ {print $4}')
-    WY=$(echo "$info" | awk '/Absolute upper-left Y/ {print $4}')
-    WW=$(echo "$info" | awk '/Width:/ {print $2}')
-    WH=$(echo "$info" | awk '/Height:/ {print $2}')
-    [ -n "$WY" ]
-}
-
-# settle WINDOW SECONDS: waits until the window's top has not changed for a second.
-settle() {
-    SETTLED_Y=""
-    last=""
-    still=0
-    i=0
-    while [ $i -lt $(($2 * 5)) ]; do
-        geometry "$1" || return 1
-        if [ "$WY" = "$last" ]; then still=$((still + 1)); else still=0; fi
-        last=$WY
-        if [ $still -ge 5 ]; then
-            SETTLED_Y=$WY
-            return 0
-        fi
-        i=$((i + 1))
-        sleep 0.2
-    done
-    return 1
-}
-
-pointerOver() {
-    xdotool mousemove "$1" "$2"
-    sleep 0.05
-    xdotool getmouselocation --shell | awk -F= '/^WINDOW=/ {print $2}'
-}
-
-frameOf() {
-    frame=$(xwininfo -id "$1" -tree | awk '/Parent window id/ {print $4}')
-    printf '%d' "${frame:-0}"
-}
-
-ownWindowIsNot() {
-    [ "$2" != "$1" ] && [ "$2" != "$(frameOf "$1")" ]
-}
-
-# catPoint WINDOW: a point where the pointer is over the cat, as "x y".
-catPoint() {
-    geometry "$1" || return 1
-    import -window root -crop "${WW}x${WH}+${WX}+${WY}" -depth 8 rgb:- 2>/dev/null | od -An -v -tu1 -w3 |
-        awk -v left="$WX" -v top="$WY" -v width="$WW" -v midY=$((WINDOW_SIZE - 32)) '
-            !($1 == 255 && $2 == 255 && $3 == 255) {
-                x = (NR - 1) % width; y = int((NR - 1) / width)
-                print (x - width / 2) ^ 2 + (y - midY) ^ 2, left + x, top + y }' |
-        sort -n | head -n 60 >"$WORK/candidates"
-    while read -r distance x y; do
-        if ! ownWindowIsNot "$1" "$(pointerOver "$x" "$y")"; then
-            echo "$x $y"
-            return 0
-        fi
-    done <"$WORK/candidates"
-    return 1
-}
+# ---- helpers (the rest are in wine_lib.sh) ----
 
 # The colour of one screen pixel as "r g b".
 screenColour() {
@@ -226,23 +113,6 @@ startIn() {
         echo "setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME=$WORK/home USER=nobody") \"$WINE\" ./purrlix.exe") \
         >>"$WORK/purrlix.log" 2>&1 &
     APP_PID=$!
-}
-
-waitExit() {
-    APP_RC=""
-    i=0
-    while kill -0 "$APP_PID" 2>/dev/null && [ $i -lt $(($1 * 5)) ]; do
-        i=$((i + 1))
-        sleep 0.2
-    done
-    if kill -0 "$APP_PID" 2>/dev/null; then
-        kill "$APP_PID" 2>/dev/null
-        wait "$APP_PID" 2>/dev/null
-    else
-        wait "$APP_PID"
-        APP_RC=$?
-    fi
-    APP_PID=""
 }
 
 # Ends the Wine session, as logging off does, and waits for the program to end.
