@@ -46,6 +46,8 @@ void recolourSheets(Kit* kit, Actor* cat, const Appearance* appearance) {
         }
     }
     // sheets[1] is a mirrored view of sheets[0]: it shows the new colours already.
+    // The artwork is read again only when the colours change.
+    restResource(kit, CAT_ART_RESOURCE);
 }
 
 void buildFoodSheet(Kit* kit, Actor* food) {

@@ -77,3 +77,8 @@ void playMeow(Kit* kit);
 // The bytes of resource 100 (cat art), 101 (meow) or 102 (food art), read-only and
 // valid until exit; null with *size 0 when there is none.
 const uint8_t* findResource(Kit* kit, int id, size_t* size);
+// The program will not read resource `id` again soon (the cat's artwork, once
+// its sheet is drawn from it): a backend may let the system drop its pages,
+// which come back from the program file when read again. The bytes never
+// change, and findResource's pointer stays valid.
+void restResource(Kit* kit, int id);

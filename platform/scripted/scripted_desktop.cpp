@@ -104,3 +104,8 @@ const uint8_t* findResource(Kit* kit, int id, size_t* size) {
     }
     return embeddedResource(id, size);
 }
+
+void restResource(Kit* kit, int id) {
+    (void)kit;
+    (void)id;
+}

@@ -183,3 +183,10 @@ const uint8_t* findResource(Kit* kit, int id, size_t* size) {
     if (bytes) *size = SizeofResource(nullptr, found);
     return bytes;
 }
+
+// The resources are pages of the program's image, which Windows already drops
+// from the working set under pressure and reads back when needed.
+void restResource(Kit* kit, int id) {
+    (void)kit;
+    (void)id;
+}

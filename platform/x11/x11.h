@@ -53,6 +53,15 @@ struct X11Atoms {
     Atom netSupported, motifWmHints;
 };
 
+// The answers to one window's questions in the survey, in flight.
+struct X11FactRequests {
+    int askedProperties;
+    xcb_get_property_cookie_t pid, netName, name, state, extents;
+    xcb_get_window_attributes_cookie_t attributes;
+    xcb_get_geometry_cookie_t geometry;
+    xcb_translate_coordinates_cookie_t origin;
+};
+
 struct Kit {
     // Two connections, one a thread: replies to the main thread's queries then
     // never wake the kit thread, and neither waits for the other's lock.
@@ -119,6 +128,12 @@ struct Kit {
     // 0: not looked for yet; 1: looked for; 2: none found in a window the
     // window manager would manage (not override-redirect), to look in again.
     unsigned char topResolved[X11_STACK_CAPACITY];
+    // The reading before, while the tree is read again (x11_desktop.cpp's scratch).
+    Window previousTops[X11_STACK_CAPACITY];
+    Window previousClients[X11_STACK_CAPACITY];
+    unsigned char previousResolved[X11_STACK_CAPACITY];
+    // The survey's questions in flight: one more for the own window, after the stack's.
+    X11FactRequests factRequests[X11_STACK_CAPACITY + 1];
     int topCount;
     int managed;                // some top-level holds a WM_STATE client: a window manager runs
     Window stack[X11_STACK_CAPACITY];  // below the own window, top-most first

@@ -4,6 +4,7 @@
 #include <X11/Xatom.h>
 #include <errno.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -96,11 +97,6 @@ static Window clientOf(Display* d, Atom wmState, Window window, int depth) {
     return found;
 }
 
-// The last tree's children and clients, to keep what is still true.
-static Window previousTops[X11_STACK_CAPACITY];
-static Window previousClients[X11_STACK_CAPACITY];
-static unsigned char previousResolved[X11_STACK_CAPACITY];
-
 // Reads the root's children again, bottom to top, and finds the client of
 // each one not known from the last reading. A frame keeps its client until
 // windows go or are reparented. A frame without one is looked at again when
@@ -111,6 +107,10 @@ static void readTopLevels(Kit* kit) {
     Display* d = kit->display;
     int changes = kit->clientsChanged.exchange(0);
     int oldCount = changes & 2 ? 0 : kit->topCount;
+    // The last tree's children and clients, to keep what is still true.
+    Window* previousTops = kit->previousTops;
+    Window* previousClients = kit->previousClients;
+    unsigned char* previousResolved = kit->previousResolved;
     std::memcpy(previousTops, kit->topLevels, (size_t)oldCount * sizeof(Window));
     std::memcpy(previousClients, kit->topClients, (size_t)oldCount * sizeof(Window));
     std::memcpy(previousResolved, kit->topResolved, (size_t)oldCount);
@@ -175,17 +175,6 @@ static void snapshotStack(Kit* kit) {
     }
 }
 
-// The answers to one window's questions, in flight.
-struct FactRequests {
-    int askedProperties;
-    xcb_get_property_cookie_t pid, netName, name, state, extents;
-    xcb_get_window_attributes_cookie_t attributes;
-    xcb_get_geometry_cookie_t geometry;
-    xcb_translate_coordinates_cookie_t origin;
-};
-
-// One more for the own window, after the stack's.
-static FactRequests requests[X11_STACK_CAPACITY + 1];
 // How far a window may have moved in the stacking order and still be found
 // among the last survey's facts; further moves only cost a fetch.
 constexpr int FACT_SEARCH_REACH = 32;
@@ -280,7 +269,7 @@ static void fetchFacts(Kit* kit) {
     for (int i = 0; i <= kit->stackCount; i++) {
         bool isOwn = i == kit->stackCount;
         Window w = isOwn ? kit->window : kit->stack[i];
-        FactRequests& q = requests[i];
+        X11FactRequests& q = kit->factRequests[i];
         const X11WindowFacts* kept = isOwn ? (kit->ownFactsValid ? own : nullptr) : lastFactsOf(kit, w, i);
         q.askedProperties = !kept || !kept->propertiesKnown;
         if (q.askedProperties) {
@@ -308,7 +297,7 @@ static void fetchFacts(Kit* kit) {
     // A window that vanished answers each question with an error: read as
     // nothing there, as the one-at-a-time calls do.
     for (int i = 0; i <= kit->stackCount; i++) {
-        FactRequests& q = requests[i];
+        X11FactRequests& q = kit->factRequests[i];
         bool isOwn = i == kit->stackCount;
         X11WindowFacts* f = isOwn ? own : &facts[i];
         if (q.askedProperties) {
@@ -578,4 +567,17 @@ void playMeow(Kit* kit) {
 const uint8_t* findResource(Kit* kit, int id, size_t* size) {
     (void)kit;
     return embeddedResource(id, size);
+}
+
+void restResource(Kit* kit, int id) {
+    (void)kit;
+    size_t size = 0;
+    const uint8_t* bytes = embeddedResource(id, &size);
+    // The whole pages inside the bytes: the pages they share with their
+    // neighbours stay. They are read-only pages of the program file, so the
+    // next read brings them back from it unchanged.
+    const uintptr_t page = (uintptr_t)sysconf(_SC_PAGESIZE);
+    uintptr_t first = ((uintptr_t)bytes + page - 1) & ~(page - 1);
+    uintptr_t end = ((uintptr_t)bytes + size) & ~(page - 1);
+    if (bytes && end > first) madvise((void*)first, end - first, MADV_DONTNEED);
 }
