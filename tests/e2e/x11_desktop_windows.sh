@@ -45,6 +45,9 @@ open_menu() {
     for try in 1 2 3; do
         x11_wait_still 5
         x11_find_cat "$APP_WINDOW" 136 183
+        # Where the window stood when the menu opened: the cat rests with
+        # the menu open, so closing it brings the window back here.
+        MENU_FROM_X=$WIN_X
         if [ -n "$CAT_X" ]; then
             xdotool mousemove "$CAT_X" "$CAT_Y"
             x11_click 3
@@ -154,8 +157,9 @@ ground_outer
 home_top=$((OUTER_TOP - X11_STAND_TO_WINDOW_TOP))
 x11_wait_top 5 "$home_top"
 check "the xterm moved up to a top of $OUTER_TOP carries the cat up: window top $home_top (at ${WIN_Y})" $?
-home_x=$WIN_X
 if open_menu; then
+    # The awake cat may have stepped along the xterm before the click.
+    home_x=$MENU_FROM_X
     x11_geometry "$APP_WINDOW"
     import -window root "$X11_OUT/x11-desktop-menu-high.png" 2>/dev/null
     [ $((WIN_Y + PANEL_TOP)) -ge 0 ] && [ $((WIN_Y + PANEL_TOP + PANEL_H)) -le 800 ] &&
