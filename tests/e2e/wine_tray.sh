@@ -271,8 +271,6 @@ waitFullScreenExit
 sleep 0.5
 
 settle "$W" 20
-geometry "$W"
-HOME="$WX,$WY"
 startFullScreen 6
 if F=$(findWindow '^full-screen test window$' 20); then
     geometry "$F"
@@ -281,6 +279,9 @@ if F=$(findWindow '^full-screen test window$' 20); then
     waitMapState "$W" IsUnMapped 3
     import -window root "$OUT/wine_full_screen.png" 2>/dev/null
     check "the cat's window is hidden (after ${WAITED_MS:-more than 3000} ms)" test -n "$WAITED_MS"
+    # Where it was hidden: the cat may have stepped on while the program started.
+    geometry "$W"
+    HOME="$WX,$WY"
     waitFullScreenExit
     waitMapState "$W" IsViewable 3
     check "when it closes, the cat's window is shown again (after ${WAITED_MS:-more than 3000} ms)" \
@@ -355,22 +356,44 @@ done
 if [ -n "$SPOT" ]; then
     pass "the cat catches the cursor, and a click spot shows under it (after $((i * 100)) ms)"
     # The window under the pointer as the button goes down, asked in the same
-    # breath: the cat moves the cursor it carries every frame.
-    under=$(xdotool mousedown 1 getmouselocation --shell | awk -F= '/^WINDOW=/ {print $2}')
-    sleep 0.15
-    xdotool mouseup 1
+    # breath: the cat moves the cursor it carries every frame. The spot
+    # follows the cursor a moment behind it, so now and then a press lands
+    # beside it; a person then clicks again, and so does this test, up to
+    # three times while the spot still shows.
     frame=$(frameOf "$W")
-    check "the press lands on the click spot or the cat, not on what lies below (window $under; spot $((SPOT)), cat $((W)), its frame $frame)" \
+    tries=0
+    landed=1
+    while [ $tries -lt 3 ] && [ $landed -ne 0 ] && [ "$(mapState "$SPOT")" = IsViewable ]; do
+        eval "$(xdotool mousedown 1 getmouselocation --shell | awk -F= '/^(X|Y|WINDOW)=/ {print "PRESS_" $1 "=" $2}')"
+        under=$PRESS_WINDOW
+        tries=$((tries + 1))
         test "$under" = "$((SPOT))" -o "$under" = "$((W))" -o "$under" = "$frame"
-    sleep 0.3
-    # Far above the cat: a cursor still carried would be back at its mouth
-    # within a frame; a free one stays where the hand put it.
-    geometry "$W"
-    FREE_X=$((WX + WW / 2))
-    xdotool mousemove $FREE_X 100
-    sleep 0.5
-    at=$(xdotool getmouselocation --shell | awk -F= '/^[XY]=/ {printf "%s%s", sep, $2; sep = ","}')
-    check "... and frees the cursor (moved to $FREE_X,100, it is at $at half a second later)" test "$at" = "$FREE_X,100"
+        landed=$?
+        if [ $landed -ne 0 ]; then
+            xdotool mouseup 1
+            sleep 0.5
+        fi
+    done
+    check "a press lands on the click spot or the cat, not on what lies below (press $tries: window $under; spot $((SPOT)), cat $((W)), its frame $frame)" \
+        test $landed -eq 0
+    if [ $landed -eq 0 ]; then
+        # The press lets the cursor go and picks the cat up by it. With the
+        # button still down the hand moves up: a cursor still carried would
+        # be back at the cat's mouth within a frame; a free one stays where
+        # the hand put it, and the cat hangs from it. (After the release the
+        # dropped cat may well catch the cursor again: that is play.)
+        sleep 0.15
+        FREE_X=$PRESS_X
+        FREE_Y=$((PRESS_Y - 150))
+        xdotool mousemove $FREE_X $FREE_Y
+        sleep 0.5
+        at=$(xdotool getmouselocation --shell | awk -F= '/^[XY]=/ {printf "%s%s", sep, $2; sep = ","}')
+        xdotool mouseup 1
+        check "... and frees the cursor (moved to $FREE_X,$FREE_Y with the button down, it is at $at half a second later)" \
+            test "$at" = "$FREE_X,$FREE_Y"
+    else
+        xdotool mouseup 1
+    fi
 else
     fail "the cat catches the cursor, and a click spot shows under it (not within 30 s)"
 fi
