@@ -62,21 +62,11 @@ void callCat(App* app) {
     const DesktopLayout* desktop = layoutOf(app, &single);
     const ScreenRect& area = desktop->monitors[monitorNear(desktop, x, y)].workArea;
 
-    Actor* cat = &app->cat;
-    cat->x = clampToInt32((int64_t)x - MIDDLE_OFFSET);
     // One row down, as the top clamp leaves a cat thrown above the top.
-    cat->y = area.top + 1;
-    cat->prevX = cat->x;
-    cat->prevY = cat->y;
-    cat->vx = cat->vy = 0;
     // Called from its sleep it wakes in the fall; the next tick sends a cat
     // with no energy left back to sleep.
-    cat->state = Idle;
-    cat->sequence = SIT_SEQUENCE;
-    cat->frame = 0;
-    cat->stateTicks = 0;
+    dropCatFrom(app, clampToInt32((int64_t)x - MIDDLE_OFFSET), area.top + 1);
     app->menuLabels[MENU_SLEEP_ITEM] = "SLEEP";
-    app->food.stateTicks = -1;
     // The user asked for the cat: it stays in sight, whatever keeps it away
     // where it lands, until that changes.
     app->awayWaived = 2;

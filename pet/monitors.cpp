@@ -106,11 +106,17 @@ void adoptDesktop(App* app) {
         if (r.left <= midX && midX < r.right) column = i;
     }
     if (column >= 0) {
-        cat->y = desktop->monitors[column].workArea.top + 1;
+        dropCatFrom(app, cat->x, desktop->monitors[column].workArea.top + 1);
     } else {
-        cat->x = primary.left + (int32_t)std::nearbyint(randomUnit(app->kit) * app->workAreaWidth);
-        cat->y = primary.top + 1;
+        dropCatFrom(app, primary.left + (int32_t)std::nearbyint(randomUnit(app->kit) * app->workAreaWidth),
+                    primary.top + 1);
     }
+}
+
+void dropCatFrom(App* app, int32_t x, int32_t y) {
+    Actor* cat = &app->cat;
+    cat->x = x;
+    cat->y = y;
     cat->prevX = cat->x;
     cat->prevY = cat->y;
     cat->vx = cat->vy = 0;

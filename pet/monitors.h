@@ -43,3 +43,7 @@ void takeDesktop(App* app);
 // primary at a random column (one draw), as at start-up. A dragged cat stays in
 // the hand. The windows are surveyed again at once in the new coordinates.
 void adoptDesktop(App* app);
+// The cat falls afresh from (x, y), program px, as at start-up: at rest,
+// sitting, its state and its food's reset. Used for a cat the desktop lost
+// and for one the user called.
+void dropCatFrom(App* app, int32_t x, int32_t y);
