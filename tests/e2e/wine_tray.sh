@@ -132,6 +132,16 @@ menuWindow() {
     return 1
 }
 
+# catWindow: finds the cat's X window again. Wine makes a new X window for a
+# window that becomes managed, which the cat's does when it is first made the
+# foreground window (the icon's menu needs that); W follows it.
+catWindow() {
+    if w=$(findWindow '^purrlix$' 5); then
+        [ "$w" = "$W" ] || echo "# the cat's X window is now $w (was $W)"
+        W=$w
+    fi
+}
+
 # openTrayMenu: a right click on the icon, as a person clicks; waits for the
 # menu, tried up to three times; sets MENU (empty when it never showed).
 openTrayMenu() {
@@ -159,6 +169,7 @@ openTrayMenu() {
 chooseTrayItem() {
     openTrayMenu
     [ -n "$MENU" ] || return 1
+    catWindow
     xdotool windowfocus --sync "$W" 2>/dev/null
     sleep 0.2
     xdotool key "$1"
@@ -249,9 +260,10 @@ RUN_VALUE=$(runValue)
 check "chosen again, it removes the value (${RUN_VALUE:-none})" test -z "$RUN_VALUE"
 
 echo "# full screen"
+catWindow
 settle "$W" 20
 geometry "$W"
-HOME="$WX,$WY"
+WAS_AT="$WX,$WY"
 startFullScreen 4 titled
 if M=$(findWindow '^maximised test window$' 20); then
     check "a maximised window with a title bar is in front" \
@@ -281,19 +293,33 @@ if F=$(findWindow '^full-screen test window$' 20); then
     check "the cat's window is hidden (after ${WAITED_MS:-more than 3000} ms)" test -n "$WAITED_MS"
     # Where it was hidden: the cat may have stepped on while the program started.
     geometry "$W"
-    HOME="$WX,$WY"
+    WAS_AT="$WX,$WY"
     waitFullScreenExit
     waitMapState "$W" IsViewable 3
     check "when it closes, the cat's window is shown again (after ${WAITED_MS:-more than 3000} ms)" \
         test -n "$WAITED_MS"
-    geometry "$W"
-    check "... where it was ($HOME; now $WX,$WY)" test "$WX,$WY" = "$HOME"
+    # The window manager may place the mapped window inside the screen; the
+    # program's next frame puts it back under the cat (a step aside allowed,
+    # for a cat that walks on at once).
+    back=0
+    i=0
+    while [ $i -lt 50 ]; do
+        geometry "$W"
+        if [ "$WY" = "${WAS_AT#*,}" ] && [ $((WX - ${WAS_AT%,*})) -le 8 ] && [ $((${WAS_AT%,*} - WX)) -le 8 ]; then
+            back=1
+            break
+        fi
+        i=$((i + 1))
+        sleep 0.02
+    done
+    check "... where it was ($WAS_AT; now $WX,$WY)" test $back = 1
 else
     fail "a borderless window the size of the screen is in front"
     waitFullScreenExit
 fi
 
 echo "# calling the cat"
+catWindow
 settle "$W" 20
 # The tray far from the cat, which followed the pointer to the icon: the
 # cat must cross the screen to come to the call.
@@ -335,6 +361,7 @@ check "... above the cursor (window middle ${middle:-none}, was $CAT_MIDDLE; cur
     test "${distance#-}" -le 100
 
 echo "# a click that frees a carried cursor"
+catWindow
 settle "$W" 20
 # The pointer on the floor beside the cat: it stalks it, pounces and catches it.
 geometry "$W"
@@ -342,41 +369,44 @@ xdotool mousemove $((WX + WW / 2 > SCREEN_W / 2 ? WX - 150 : WX + WW + 150)) $((
 # A carry that lasts: the spot still there a moment after it showed, as when
 # a person sees the cursor carried and clicks (the cat also lets go by
 # chance, a tenth of its ticks).
-SPOT=""
-i=0
-while [ $i -lt 300 ] && [ -z "$SPOT" ]; do
-    s=$(xdotool search --name '^purrlix click spot$' 2>/dev/null | head -n 1)
-    if [ -n "$s" ] && [ "$(mapState "$s")" = IsViewable ]; then
-        sleep 0.3
-        [ "$(mapState "$s")" = IsViewable ] && SPOT=$s
-    fi
-    i=$((i + 1))
-    sleep 0.1
-done
-if [ -n "$SPOT" ]; then
-    pass "the cat catches the cursor, and a click spot shows under it (after $((i * 100)) ms)"
-    # The window under the pointer as the button goes down, asked in the same
-    # breath: the cat moves the cursor it carries every frame. The spot
-    # follows the cursor a moment behind it, so now and then a press lands
-    # beside it; a person then clicks again, and so does this test, up to
-    # three times while the spot still shows.
-    frame=$(frameOf "$W")
-    tries=0
-    landed=1
-    while [ $tries -lt 3 ] && [ $landed -ne 0 ] && [ "$(mapState "$SPOT")" = IsViewable ]; do
-        eval "$(xdotool mousedown 1 getmouselocation --shell | awk -F= '/^(X|Y|WINDOW)=/ {print "PRESS_" $1 "=" $2}')"
-        under=$PRESS_WINDOW
-        tries=$((tries + 1))
-        test "$under" = "$((SPOT))" -o "$under" = "$((W))" -o "$under" = "$frame"
-        landed=$?
-        if [ $landed -ne 0 ]; then
-            xdotool mouseup 1
-            sleep 0.5
+waitSpot() {
+    SPOT=""
+    i=0
+    while [ $i -lt 300 ] && [ -z "$SPOT" ]; do
+        s=$(xdotool search --name '^purrlix click spot$' 2>/dev/null | head -n 1)
+        if [ -n "$s" ] && [ "$(mapState "$s")" = IsViewable ]; then
+            sleep 0.3
+            [ "$(mapState "$s")" = IsViewable ] && SPOT=$s
         fi
+        i=$((i + 1))
+        sleep 0.1
     done
-    check "a press lands on the click spot or the cat, not on what lies below (press $tries: window $under; spot $((SPOT)), cat $((W)), its frame $frame)" \
-        test $landed -eq 0
-    if [ $landed -eq 0 ]; then
+    [ -n "$SPOT" ]
+}
+# The window under the pointer as the button goes down, asked in the same
+# breath: the cat moves the cursor it carries every frame, and the spot
+# follows it a moment behind, so now and then a press lands beside it (on the
+# cat's window, where Wine may hand a press on a see-through pixel to what lies
+# below, or on the desktop). A person then clicks again when the cat next has
+# the cursor, and so does this test, up to four times. A press on the spot
+# itself must free the cursor.
+caught=0
+rounds=0
+under=none
+while [ $rounds -lt 4 ] && waitSpot; do
+    caught=1
+    rounds=$((rounds + 1))
+    eval "$(xdotool mousedown 1 getmouselocation --shell | awk -F= '/^(X|Y|WINDOW)=/ {print "PRESS_" $1 "=" $2}')"
+    under=$PRESS_WINDOW
+    [ "$under" = "$((SPOT))" ] && break
+    xdotool mouseup 1
+    sleep 0.5
+done
+if [ $caught = 1 ]; then
+    pass "the cat catches the cursor, and a click spot shows under it"
+    check "a press lands on the click spot, not on what lies below (press $rounds: window $under; spot $((SPOT)), cat $((W)))" \
+        test "$under" = "$((SPOT))"
+    if [ "$under" = "$((SPOT))" ]; then
         # The press lets the cursor go and picks the cat up by it. With the
         # button still down the hand moves up: a cursor still carried would
         # be back at the cat's mouth within a frame; a free one stays where
@@ -391,14 +421,13 @@ if [ -n "$SPOT" ]; then
         xdotool mouseup 1
         check "... and frees the cursor (moved to $FREE_X,$FREE_Y with the button down, it is at $at half a second later)" \
             test "$at" = "$FREE_X,$FREE_Y"
-    else
-        xdotool mouseup 1
     fi
 else
     fail "the cat catches the cursor, and a click spot shows under it (not within 30 s)"
 fi
 
 echo "# quitting from the icon's menu"
+catWindow
 settle "$W" 20
 chooseTrayItem q
 waitExit 10
