@@ -144,7 +144,7 @@ struct Kit {
     // the next getMouse, so the answer costs no wait of its own.
     int pointerAsked;
     xcb_query_pointer_cookie_t pointerCookie;
-    double lastPointerRead;     // s, when the server last told where the pointer is
+    double lastPointerAsk;      // s, when the last question went out
     int rootX, rootY;           // the pointer, as last told
     int windowX, windowY;       // the pointer relative to the window, as last told
     int windowOriginX, windowOriginY;  // where the window was when that was told

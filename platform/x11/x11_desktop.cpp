@@ -520,7 +520,6 @@ void getCursorPos(Kit* kit, int* x, int* y) {
     if (XQueryPointer(kit->display, kit->root, &rootReturn, &child, x, y, &wx, &wy, &mask)) {
         kit->rootX = *x;
         kit->rootY = *y;
-        kit->lastPointerRead = readClock(kit);
     }
     toProgramPoint(&kit->map, x, y);
 }

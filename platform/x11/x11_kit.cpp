@@ -34,8 +34,11 @@ constexpr size_t KIT_STACK_BYTES = 256 * 1024;
 // would be memory kept for nothing, and a few more requests a frame cost less
 // than a band kept large.
 constexpr int BAND_ROWS = 4;
-// s after which the main thread asks where the pointer is even though no
-// movement was reported: another program's warp reports none.
+// s between the main thread's questions where the pointer is while no
+// movement is reported: another program's warp reports none. Such a question
+// goes out as a frame's wait begins and its answer is read after the wait, so
+// a warp is seen within this period and a frame (90 ms) and the answer costs
+// the program no wake-up of its own.
 constexpr double WARP_CHECK_PERIOD = 0.06;
 // The pointer's place relative to the window while it is on another screen;
 // left of or above the window it is negative.
@@ -763,6 +766,7 @@ static void askPointer(Kit* kit, xcb_connection_t* c) {
     if (kit->pointerAsked) return;
     kit->pointerCookie = xcb_query_pointer(c, (xcb_window_t)kit->window);
     kit->pointerAsked = 1;
+    kit->lastPointerAsk = monotonicSeconds();
     xcb_flush(c);
 }
 
@@ -773,7 +777,6 @@ static void readPointer(Kit* kit, xcb_connection_t* c) {
     xcb_query_pointer_reply_t* r = xcb_query_pointer_reply(c, kit->pointerCookie, &error);
     std::free(error);
     if (!r) return;
-    kit->lastPointerRead = monotonicSeconds();
     kit->rootX = r->root_x;
     kit->rootY = r->root_y;
     // Off this screen the pointer is nowhere near the window.
@@ -912,17 +915,27 @@ void waitUntil(Kit* kit, double deadline) {
     // The frame is complete: it goes to the screen now, not after the wait.
     handOverFrame(kit);
     x11ReapChildren();
-    while (monotonicSeconds() < deadline) sleepUntil(deadline);
-    // The next frame's question about the pointer goes out now and is
-    // answered while the frame's first steps run: only when the pointer was
-    // reported moving, after the program moved it itself (asked elsewhere),
-    // or now and then for a warp by another program, which nothing reports.
+    // A still pointer is asked about now and then, for a warp by another
+    // program, which nothing reports. Asked before the wait, the answer is
+    // there when the next frame reads it: waiting for it after the wait would
+    // wake the program a second time.
     xcb_connection_t* c = x11QueryConnection(kit);
+    if (c && kit->xiOpcode && !kit->cursorWarped && !kit->pointerAsked && !kit->pointerMoved.load() &&
+        monotonicSeconds() - kit->lastPointerAsk >= WARP_CHECK_PERIOD - FRAME_PERIOD / 2) {
+        kit->buttonsChanged.store(0);
+        askPointer(kit, c);
+    }
+    while (monotonicSeconds() < deadline) sleepUntil(deadline);
+    // The next frame's question about a moving pointer goes out now and is
+    // answered while the frame's first steps run: only when the pointer was
+    // reported moving, or after the program moved it itself (asked elsewhere).
     if (!c || kit->cursorWarped) return;
+    bool moved = kit->pointerMoved.exchange(0);
+    // Movement or a button reported during the wait: an answer asked before
+    // it knows neither.
+    if (kit->pointerAsked && (moved || kit->buttonsChanged.load())) readPointer(kit, c);
     kit->buttonsChanged.store(0);
-    bool due = kit->pointerMoved.exchange(0) || !kit->xiOpcode ||
-               monotonicSeconds() - kit->lastPointerRead >= WARP_CHECK_PERIOD;
-    if (due) askPointer(kit, c);
+    if (moved || !kit->xiOpcode) askPointer(kit, c);
 }
 
 void seedRandom(Kit* kit, uint32_t seed) { randomSeedState(&kit->random, seed); }
