@@ -520,7 +520,14 @@ static void* kitThread(void* arg) {
         if (scale != kit->scale) applyScale(kit, scale);
         present(kit);
         if (XEventsQueued(kit->kitDisplay, QueuedAlready)) continue;
-        if (poll(fds, 2, -1) > 0 && (fds[1].revents & POLLIN)) {
+        // While a reported movement waits for the main thread's next frame,
+        // more of it tells nothing new: the server's reports wait in the
+        // socket until the frame takes the movement and wakes this thread, so
+        // a moving mouse (hundreds of reports a second) wakes it at most once
+        // a frame. Presses and keys wait with them, a frame at most.
+        bool moving = kit->pointerMoved.load();
+        fds[1].revents = 0;
+        if (poll(moving ? &fds[1] : fds, moving ? 1 : 2, -1) > 0 && (fds[1].revents & POLLIN)) {
             uint64_t count;
             if (read(kit->wakeFd, &count, sizeof count) < 0) {
                 // Nothing to do: the eventfd is non-blocking and another read got it.
@@ -761,6 +768,18 @@ static int buttonBits(unsigned mask) {
     return ((mask & Button1Mask) ? 1 : 0) | ((mask & Button3Mask) ? 2 : 0) | ((mask & Button2Mask) ? 4 : 0);
 }
 
+// True when the pointer was reported moving since the last call; the kit
+// thread, which stops reading reports until the movement is taken, is woken
+// to read on.
+static bool takePointerMoved(Kit* kit) {
+    if (!kit->pointerMoved.exchange(0)) return false;
+    uint64_t one = 1;
+    if (write(kit->wakeFd, &one, sizeof one) < 0) {
+        // A full counter means the kit thread is already due to wake.
+    }
+    return true;
+}
+
 // Sends the question where the pointer is; the answer is read by readPointer.
 static void askPointer(Kit* kit, xcb_connection_t* c) {
     if (kit->pointerAsked) return;
@@ -796,6 +815,7 @@ void getMouse(Kit* kit, int* x, int* y, int* wheel, int* buttons) {
     // Reports of watched windows arrive with the answers; keep the queue short
     // while no survey runs (menu, settings).
     x11ReadWindowReports(kit, 0);
+    bool moved = takePointerMoved(kit);
     if (c) {
         // Movement reported since the question went out (or none asked):
         // ask now, so the frame sees where the pointer is.
@@ -803,7 +823,7 @@ void getMouse(Kit* kit, int* x, int* y, int* wheel, int* buttons) {
         // followed a move the answer does not know yet: a press seen where the
         // pointer was a moment before misses the cat. Ask again.
         if (kit->buttonsChanged.exchange(0) && kit->pointerAsked) readPointer(kit, c);
-        if (kit->pointerMoved.exchange(0) || !kit->xiOpcode) askPointer(kit, c);
+        if (moved || !kit->xiOpcode) askPointer(kit, c);
         if (kit->pointerAsked) readPointer(kit, c);
     } else {
         Window rootReturn, child;
@@ -930,7 +950,7 @@ void waitUntil(Kit* kit, double deadline) {
     // answered while the frame's first steps run: only when the pointer was
     // reported moving, or after the program moved it itself (asked elsewhere).
     if (!c || kit->cursorWarped) return;
-    bool moved = kit->pointerMoved.exchange(0);
+    bool moved = takePointerMoved(kit);
     // Movement or a button reported during the wait: an answer asked before
     // it knows neither.
     if (kit->pointerAsked && (moved || kit->buttonsChanged.load())) readPointer(kit, c);
