@@ -63,6 +63,7 @@ void startUp(App* app) {
     app->lastMenuItem = LAST_MENU_ITEM;
 
     app->windowOffsetX = app->windowOffsetY = 0;
+    app->composed.valid = 0;
     app->bodyLightness = app->eyeLightness = START_LIGHTNESS;
     app->tickCount = 0;
     app->lastAwayReasons = app->awayWaived = app->hidden = 0;
@@ -80,6 +81,7 @@ int runFrame(App* app) {
     // The notification area's Quit ends as the menu's QUIT does.
     if (followTrayCommands(app)) return 0;
     if (keepAway(app)) {
+        app->composed.valid = 0;
         restFrame(app);
         if (isKeyDown(app->kit, QUIT_SCAN_CODE)) return 0;
         return endRequested(app->kit) ? 0 : 1;
@@ -102,6 +104,8 @@ int runFrame(App* app) {
         simulated = 1;
     }
     followClickSpot(app, simulated);
+    // The menu and the panel draw in the window: the next simulation frame draws the cat afresh.
+    if (!simulated) app->composed.valid = 0;
 
     waitUntil(app->kit, app->lastFrameTime + FRAME_PERIOD);
     if (app->buttons <= 0) {

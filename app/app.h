@@ -30,6 +30,17 @@ struct SurfaceRect {
     int32_t top;
 };
 
+// What the last simulation frame drew into the window. The same picture at
+// the same place is not drawn again: a cat at rest costs its frame buffer, and
+// the kit's look for changed rows, nothing.
+struct ComposedCell {
+    int valid;  // 0: something else drew in the window since (menu, panel, a clear)
+    int32_t picture;
+    int facing;
+    int offsetX, offsetY;
+    int32_t foodFrame, foodSequence;  // -1, -1: no bowl
+};
+
 struct App {
     Kit* kit;
     int windowWidth, windowHeight;      // px, 200 x 200
@@ -62,6 +73,7 @@ struct App {
     int windowOffsetX, windowOffsetY;  // where the cat is drawn in the window
     int windowX, windowY;              // where the simulation last put the window
     int uiShiftX, uiShiftY;            // the window's move from there while the menu or panel shows
+    ComposedCell composed;             // what composeFrame last drew
     double bodyLightness, eyeLightness;
     double lastTickTime;   // s, when the tick timer was last restarted
     double lastFrameTime;  // s, when the previous frame's wait ended
