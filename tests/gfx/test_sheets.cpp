@@ -116,7 +116,7 @@ TEST(Sheets, RealArtworkKeepsItsRulesInEveryColouring) {
             int left = (cell % 4) * 64, top = (cell / 4) * 64;
             for (int k = 0; k < 64; k++)
                 for (int j = 0; j < 64; j++) {
-                    uint16_t a = s0->pixels[(top + k) * 256 + left + 63 - j];
+                    uint16_t a = packRgb565((uint32_t)getPixel(s0, left + 63 - j, top + k));
                     uint16_t b = packRgb565((uint32_t)getPixel(s1, left + j, top + k));
                     ASSERT_EQ(a, b) << "cell " << cell;
                     if (cell >= 26) {
