@@ -1,5 +1,5 @@
-// sheets.cpp - the cat's sheets recoloured from the key-coloured artwork, and the
-// food sheet, both at twice the artwork's size.
+// sheets.cpp - the cat's artwork recoloured from its key colours, and the food
+// sheet; both are drawn at twice the artwork's size through zoomed views.
 #include "gfx/sheets.h"
 #include "gfx/colour.h"
 #include "platform/desktop.h"
@@ -11,13 +11,6 @@ static Image openArtwork(Kit* kit, int id) {
     size_t size = 0;
     const uint8_t* bytes = findResource(kit, id, &size);
     return viewResource(bytes, size);
-}
-
-// Draws `colour` as the 2 x 2 block of artwork pixel (x, y). Pixels missing from
-// the artwork (getPixel -1) stay transparent rather than turning white.
-static void drawDoubled(Image* target, int x, int y, int32_t read, uint32_t colour) {
-    if (read < 0) colour = MASK_COLOUR;
-    drawLine(target, 2 * x, 2 * y, 1, 1, colour, DRAW_BOX | DRAW_RELATIVE);
 }
 
 void recolourSheets(Kit* kit, Actor* cat, const Appearance* appearance) {
@@ -34,6 +27,9 @@ void recolourSheets(Kit* kit, Actor* cat, const Appearance* appearance) {
             int32_t c = getPixel(&art, x, y);
             uint32_t out;
             switch (c) {
+                // Pixels missing from the artwork stay transparent rather than
+                // turning white.
+                case -1: out = MASK_COLOUR; break;
                 case 0x000000: out = dark128; break;
                 case 0x0000FF: out = dark64; break;
                 case 0x00FF00: out = eye; break;
@@ -42,10 +38,10 @@ void recolourSheets(Kit* kit, Actor* cat, const Appearance* appearance) {
                 case 0xFFFFFF: out = white; break;
                 default: out = (uint32_t)c; break;
             }
-            drawDoubled(cat->sheets[0], x, y, c, out);
+            setPixel(cat->artSheet, x, y, out);
         }
     }
-    // sheets[1] is a mirrored view of sheets[0]: it shows the new colours already.
+    // Both sheets are views of artSheet: they show the new colours already.
     // The artwork is read again only when the colours change.
     restResource(kit, CAT_ART_RESOURCE);
 }

@@ -4,9 +4,9 @@
 #include "pet/actor.h"
 #include "platform/kit.h"
 
-// Rebuilds both cat sheets from resource 100 in the appearance's colours: 2x
-// scale into sheets[0]; sheets[1], a view of it with each 64 x 64 cell mirrored
-// (initCat), follows by itself.
+// Recolours resource 100 in the appearance's colours into the cat's artSheet,
+// pixel for pixel; sheets[0] (it doubled) and sheets[1] (doubled, each 64 x 64
+// cell mirrored), views made by initCat, follow by themselves.
 void recolourSheets(Kit* kit, Actor* cat, const Appearance* appearance);
 // food.sheets[0]: resource 102 at 2x, colours unchanged, as a zoomed view of it.
 void buildFoodSheet(Kit* kit, Actor* food);

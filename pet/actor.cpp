@@ -41,10 +41,15 @@ const SequenceRow CAT_SEQUENCES[SEQUENCE_COUNT] = {
 }  // namespace
 
 void initCat(Kit* kit, Actor* cat, int workAreaWidth, int workAreaHeight) {
-    cat->sheets[0] = createImage(CAT_SHEET_WIDTH, CAT_SHEET_HEIGHT, BLACK);
+    // The recoloured cat is kept at the artwork's size, a quarter of the pixels
+    // of the sheet it is drawn as: the left-facing sheet is it read doubled.
+    static_assert(CAT_ART_WIDTH * 2 == CAT_SHEET_WIDTH && CAT_ART_HEIGHT * 2 == CAT_SHEET_HEIGHT,
+                  "the sheets show the artwork at twice its size");
+    cat->artSheet = createImage(CAT_ART_WIDTH, CAT_ART_HEIGHT, BLACK);
+    cat->sheets[0] = createZoomedView(cat->artSheet, 2);
     if (!cat->sheets[0]) printLine(kit, "Could not create gfx(0)");
-    // The right-facing cat is the left-facing sheet read mirrored, cell by
-    // cell: a quarter MiB of pixels the program need not keep twice.
+    // The right-facing cat is the same pixels read doubled and mirrored, cell
+    // by cell: nothing the program need keep twice.
     cat->sheets[1] = createMirroredView(cat->sheets[0], CAT_CELL);
     if (!cat->sheets[1]) printLine(kit, "Could not create gfx(1)");
     cat->width = CAT_CELL;
@@ -97,6 +102,8 @@ void releaseActors(Actor* cat, Actor* food) {
     cat->sheets[0] = nullptr;
     destroyImage(cat->sheets[1]);
     cat->sheets[1] = nullptr;
+    destroyImage(cat->artSheet);
+    cat->artSheet = nullptr;
     for (AnimSequence& s : cat->sequences) {
         std::free(s.frames);
         s.frames = nullptr;

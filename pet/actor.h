@@ -61,7 +61,8 @@ struct Actor {
     int32_t groundY;         // the y at which the actor stands on its ground
     int32_t hunger;          // 0..5000
     double vy, vx;           // px per simulation frame, positive down / right
-    Image* sheets[2];        // owned; the cat's [1] is a mirrored view of its [0]
+    Image* sheets[2];        // owned; the cat's: views of artSheet, [0] doubled, [1] doubled and mirrored
+    Image* artSheet;         // owned; the cat's recoloured artwork at its own size (null for the bowl)
     AnimSequence sequences[SEQUENCE_COUNT];
 };
 
@@ -69,7 +70,8 @@ struct CellRect {
     int x, y, width, height;
 };
 
-// Builds the cat in a zero-filled record: its two 256 x 512 sheets, its fifteen
+// Builds the cat in a zero-filled record: its 128 x 256 recoloured artwork and
+// the two 256 x 512 sheets that show it doubled (views, no pixels), its fifteen
 // sequences, its place at the top of the screen at a random x (one randomUnit
 // draw). Reports "Could not create gfx(0)" / "(1)" through printLine when a
 // sheet cannot be made, and goes on.
@@ -84,5 +86,6 @@ CellRect cellRect(int n, int width, int height);
 // The picture number the cat shows now (frame already bounded); 0 when the
 // sequence or frame is out of range.
 int currentPicture(const Actor* actor);
-// Sheets of the cat, its sequence lists, then the bowl's sheet.
+// Sheets of the cat (the views before the pixels they show), its sequence
+// lists, then the bowl's sheet.
 void releaseActors(Actor* cat, Actor* food);

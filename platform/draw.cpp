@@ -77,15 +77,6 @@ void drawLine(Image* target, int x1, int y1, int x2, int y2, uint32_t colour, in
     uint16_t p = packRgb565(colour);
     int left = minInt(x1, x2), right = maxInt(x1, x2), top = minInt(y1, y2), bottom = maxInt(y1, y2);
     int shape = mode & 3;
-    // The sheets are built from 2 x 2 boxes, tens of thousands at a time: a small
-    // box wholly inside an image skips the general path.
-    if (shape != DRAW_LINE && !target->screen && right - left == 1 && bottom - top == 1 && left >= 0 &&
-        top >= 0 && right < target->width && bottom < target->height) {
-        uint16_t* row = target->pixels + (size_t)top * target->pitch + left;
-        row[0] = row[1] = p;
-        row[target->pitch] = row[target->pitch + 1] = p;
-        return;
-    }
     beginDraw(target);
     // A box at most two pixels across in either direction is all edge: fill it in one go.
     if (shape == DRAW_FILLED_BOX || (shape == DRAW_BOX && (right - left < 2 || bottom - top < 2))) {
@@ -109,29 +100,40 @@ static void copyRowKeyed(uint16_t* __restrict to, const uint16_t* __restrict fro
     }
 }
 
+#if defined(__SSE2__)
+// Eight pixels of a transparent copy: `from` where it is not the mask colour,
+// what `to` holds where it is.
+static inline void putKeyed8(uint16_t* to, __m128i from, __m128i mask) {
+    __m128i now = _mm_loadu_si128((const __m128i*)(const void*)to);
+    __m128i transparent = _mm_cmpeq_epi16(from, mask);
+    now = _mm_or_si128(_mm_and_si128(transparent, now), _mm_andnot_si128(transparent, from));
+    _mm_storeu_si128((__m128i*)(void*)to, now);
+}
+
+// The eight pixels from..from + 7, last first. The compiler turns no reversed
+// loop into whole steps without byte shuffles (absent from plain x86-64), so
+// they are turned with the word shuffles every x86-64 has: halves swapped,
+// then each half's four.
+static inline __m128i loadReversed8(const uint16_t* from) {
+    __m128i v = _mm_loadu_si128((const __m128i*)(const void*)from);
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(_mm_shuffle_epi32(v, 0x4E), 0x1B), 0x1B);
+}
+#endif
+
+static inline void putKeyed(uint16_t* to, uint16_t p) {
+    if (p != MASK_COLOUR_565) *to = p;
+}
+
 // One run of a transparent copy that reads its source right to left, from
 // fromLast down: a row of a cell of a mirrored view.
 static void copyRunKeyedBackward(uint16_t* __restrict to, const uint16_t* __restrict fromLast, int64_t n) {
     int64_t col = 0;
 #if defined(__SSE2__)
-    // Every frame of a cat facing right puts a 64 x 64 cell this way. The
-    // compiler turns no reversed loop into whole steps without byte shuffles
-    // (absent from plain x86-64), so eight pixels a step are turned here with
-    // the word shuffles every x86-64 has: halves swapped, then each half's four.
+    // Every frame of a cat facing right puts a 64 x 64 cell this way.
     const __m128i mask = _mm_set1_epi16((short)MASK_COLOUR_565);
-    for (; col + 8 <= n; col += 8) {
-        __m128i from = _mm_loadu_si128((const __m128i*)(const void*)(fromLast - col - 7));
-        from = _mm_shufflehi_epi16(_mm_shufflelo_epi16(_mm_shuffle_epi32(from, 0x4E), 0x1B), 0x1B);
-        __m128i now = _mm_loadu_si128((const __m128i*)(void*)(to + col));
-        __m128i transparent = _mm_cmpeq_epi16(from, mask);
-        now = _mm_or_si128(_mm_and_si128(transparent, now), _mm_andnot_si128(transparent, from));
-        _mm_storeu_si128((__m128i*)(void*)(to + col), now);
-    }
+    for (; col + 8 <= n; col += 8) putKeyed8(to + col, loadReversed8(fromLast - col - 7), mask);
 #endif
-    for (; col < n; col++) {
-        uint16_t p = fromLast[-col];
-        to[col] = p != MASK_COLOUR_565 ? p : to[col];
-    }
+    for (; col < n; col++) putKeyed(to + col, fromLast[-col]);
 }
 
 // w pixels of a transparent copy out of row `from` of a mirrored view, starting
@@ -141,6 +143,96 @@ static void copyRowKeyedMirrored(uint16_t* to, const uint16_t* from, int64_t src
         int64_t x = srcX + col, inCell = x % cell;
         int64_t n = cell - inCell < w - col ? cell - inCell : w - col;
         copyRunKeyedBackward(to + col, from + (x - inCell) + (cell - 1 - inCell), n);
+        col += n;
+    }
+}
+
+#if defined(__SSE2__)
+// Eight pixels of a transparent copy into `rows` rows (one or two, `pitch`
+// apart), the mask test made once for both.
+static inline void putKeyed8Rows(uint16_t* to, int64_t pitch, int rows, __m128i from, __m128i mask) {
+    __m128i transparent = _mm_cmpeq_epi16(from, mask);
+    __m128i opaque = _mm_andnot_si128(transparent, from);
+    for (int r = 0; r < rows; r++, to += pitch) {
+        __m128i now = _mm_loadu_si128((const __m128i*)(const void*)to);
+        _mm_storeu_si128((__m128i*)(void*)to, _mm_or_si128(_mm_and_si128(transparent, now), opaque));
+    }
+}
+#endif
+
+static inline void putKeyedRows(uint16_t* to, int64_t pitch, int rows, uint16_t p) {
+    if (p == MASK_COLOUR_565) return;
+    to[0] = p;
+    if (rows > 1) to[pitch] = p;
+}
+
+// n pixels of a transparent copy from a view zoomed twice into `rows` rows (the
+// two a source row shows as, or one at a clipped edge), where pixel i shows
+// from[(half + i) / 2]: half is 1 when the run starts on the right half of a
+// block. Every frame of the cat facing left, and the bowl, come this way.
+static void copyRunKeyedDoubled(uint16_t* __restrict to, int64_t pitch, int rows, const uint16_t* __restrict from,
+                                int64_t n, int half) {
+    if (n <= 0) return;
+    if (half) {
+        putKeyedRows(to, pitch, rows, from[0]);
+        to++;
+        from++;
+        n--;
+    }
+    int64_t col = 0;
+#if defined(__SSE2__)
+    // Eight source pixels, each twice, make sixteen.
+    const __m128i mask = _mm_set1_epi16((short)MASK_COLOUR_565);
+    for (; col + 16 <= n; col += 16) {
+        __m128i eight = _mm_loadu_si128((const __m128i*)(const void*)(from + col / 2));
+        putKeyed8Rows(to + col, pitch, rows, _mm_unpacklo_epi16(eight, eight), mask);
+        putKeyed8Rows(to + col + 8, pitch, rows, _mm_unpackhi_epi16(eight, eight), mask);
+    }
+#endif
+    for (; col < n; col++) putKeyedRows(to + col, pitch, rows, from[col >> 1]);
+}
+
+// As copyRunKeyedDoubled, reading right to left: pixel i shows
+// fromLast[-((half + i) / 2)]. A row of a cell of a mirrored view zoomed twice,
+// every frame of the cat facing right.
+static void copyRunKeyedDoubledBackward(uint16_t* __restrict to, int64_t pitch, int rows,
+                                        const uint16_t* __restrict fromLast, int64_t n, int half) {
+    if (n <= 0) return;
+    if (half) {
+        putKeyedRows(to, pitch, rows, fromLast[0]);
+        to++;
+        fromLast--;
+        n--;
+    }
+    int64_t col = 0;
+#if defined(__SSE2__)
+    const __m128i mask = _mm_set1_epi16((short)MASK_COLOUR_565);
+    for (; col + 16 <= n; col += 16) {
+        __m128i eight = loadReversed8(fromLast - col / 2 - 7);
+        putKeyed8Rows(to + col, pitch, rows, _mm_unpacklo_epi16(eight, eight), mask);
+        putKeyed8Rows(to + col + 8, pitch, rows, _mm_unpackhi_epi16(eight, eight), mask);
+    }
+#endif
+    for (; col < n; col++) putKeyedRows(to + col, pitch, rows, fromLast[-(col >> 1)]);
+}
+
+// w pixels of a transparent copy out of source row `from` of a view zoomed
+// twice, starting at the view's column srcX, into `rows` rows; mirrored cell by
+// cell when cell > 0 (cell counted in the view's pixels).
+static void copyRowKeyedDoubled(uint16_t* to, int64_t pitch, int rows, const uint16_t* from, int64_t srcX,
+                                int64_t w, int cell) {
+    if (cell <= 0) {
+        copyRunKeyedDoubled(to, pitch, rows, from + (srcX >> 1), w, (int)(srcX & 1));
+        return;
+    }
+    for (int64_t col = 0; col < w;) {
+        int64_t x = srcX + col, inCell = x % cell;
+        int64_t n = cell - inCell < w - col ? cell - inCell : w - col;
+        // The view's column x shows the zoomed column `turned`, and the run goes
+        // left from there. When `turned` is the left half of its block, the
+        // next pixel already shows the source pixel before it.
+        int64_t turned = (x - inCell) + (cell - 1 - inCell);
+        copyRunKeyedDoubledBackward(to + col, pitch, rows, from + (turned >> 1), n, (int)((turned & 1) ^ 1));
         col += n;
     }
 }
@@ -171,6 +263,20 @@ void putImage(Image* target, int x, int y, const Image* source, int sx, int sy, 
         endDraw(target, (int)dstY, (int)(dstY + h - 1));
         return;
     }
+    // The cat and the bowl are kept at their artwork's size and shown doubled:
+    // each source row twice, each pixel twice, turned or not.
+    if (source->zoom == 2 && source->pixels != target->pixels) {
+        for (int64_t row = 0; row < h;) {
+            // Both rows of a block at once, unless the clip cut it.
+            int rows = ((srcY + row) & 1) == 0 && row + 1 < h ? 2 : 1;
+            copyRowKeyedDoubled(target->pixels + (size_t)(dstY + row) * target->pitch + dstX, target->pitch, rows,
+                                source->pixels + (size_t)((srcY + row) >> 1) * source->pitch, srcX, w,
+                                source->mirrorCell);
+            row += rows;
+        }
+        endDraw(target, (int)dstY, (int)(dstY + h - 1));
+        return;
+    }
     for (int64_t row = 0; row < h; row++) {
         uint16_t* to = target->pixels + (size_t)(dstY + row) * target->pitch + dstX;
         if (source->pixels != target->pixels && source->mirrorCell <= 0 && source->zoom <= 1) {
@@ -179,9 +285,8 @@ void putImage(Image* target, int x, int y, const Image* source, int sx, int sy, 
             copyRowKeyed(to, source->pixels + (size_t)(srcY + row) * source->pitch + srcX, w);
             continue;
         }
-        // A zoomed view (the bowl, 32 x 32 while the cat eats), and copies
-        // within one image's pixels, where a pixel may be read after it was
-        // written: one by one.
+        // Other zooms, and copies within one image's pixels, where a pixel may
+        // be read after it was written: one by one.
         for (int64_t col = 0; col < w; col++) {
             uint16_t p = source->pixels[pixelIndex(source, (int)(srcX + col), (int)(srcY + row))];
             if (p != MASK_COLOUR_565) to[col] = p;

@@ -40,7 +40,10 @@ Image* createMirroredView(Image* source, int cellWidth) {
         imagesToFail--;
         return nullptr;
     }
-    if (!source || cellWidth <= 0 || source->width <= 0 || source->width % cellWidth != 0) return nullptr;
+    // A view of a mirrored view would have to turn its cells twice; the record
+    // holds one mirror only, so none is made rather than a wrong one.
+    if (!source || cellWidth <= 0 || source->width <= 0 || source->width % cellWidth != 0 || source->mirrorCell > 0)
+        return nullptr;
     Image* view = (Image*)std::calloc(1, sizeof(Image));
     if (!view) return nullptr;
     view->width = source->width;
@@ -49,6 +52,9 @@ Image* createMirroredView(Image* source, int cellWidth) {
     view->pixels = source->pixels;
     view->readOnly = 1;
     view->mirrorCell = cellWidth;
+    // Of a zoomed view, the cells are the zoomed view's: turned first, then read
+    // through the zoom (pixelIndex).
+    view->zoom = source->zoom;
     return view;
 }
 

@@ -79,16 +79,20 @@ Image viewResource(const uint8_t* bytes, size_t size);
 // of it: every cell of cellWidth columns reads mirrored left to right, the cells
 // keep their places. The view has no pixels of its own, so it always shows what
 // the source holds now, and costs nothing to rebuild when the source is
-// recoloured. Null when the source is null, its width is no whole number of
-// cells, or memory is short (failNextImages counts it as an image). Freed with
-// destroyImage, which leaves the source alone; read only while the source lives.
+// recoloured. Of a zoomed view, it is zoomed too, with cells of cellWidth
+// zoomed pixels: the cat's right-facing sheet is its small sheet read doubled
+// and turned. Null when the source is null or itself mirrored, its width is no
+// whole number of cells, or memory is short (failNextImages counts it as an
+// image). Freed with destroyImage, which leaves the source alone; read only
+// while the source lives.
 Image* createMirroredView(Image* source, int cellWidth);
 
-// The bowl is drawn from its artwork at twice the size through a zoomed view,
-// not from a doubled copy: each source pixel shows as a zoom x zoom block. The
-// view is (zoom x the source's size) and points into the source's pixels, which
-// must outlive it (resource bytes do). Null when the source is null, zoom is
-// below 1, or memory is short (counted by failNextImages). Freed with destroyImage.
+// The bowl and the cat are kept at their artwork's size and drawn at twice it
+// through a zoomed view, not from a doubled copy: each source pixel shows as a
+// zoom x zoom block. The view is (zoom x the source's size) and points into the
+// source's pixels, which must outlive it (resource bytes do; the cat's small
+// sheet is freed after its views). Null when the source is null, zoom is below
+// 1, or memory is short (counted by failNextImages). Freed with destroyImage.
 Image* createZoomedView(const Image* source, int zoom);
 
 // Column x of a mirrored view is this column of its source: the same cell, the

@@ -311,6 +311,85 @@ TEST(KitZoom, ReadsAndPutsEveryPixelAsABlock) {
     destroyImage(doubled);
 }
 
+TEST(KitZoom, DoubledAndTurnedViewsPutWhatDoubledCopiesHold) {
+    // A 48 x 5 picture, about a third of it transparent, shown doubled (96 x 10)
+    // and doubled with each 32-pixel cell of the doubled picture turned, beside
+    // the same two pictures doubled and turned by hand. Long runs take the wide
+    // steps, odd starts and ends the single pixels around them.
+    Image* source = createImage(48, 5, MASK_COLOUR);
+    Image* doubled = createImage(96, 10, MASK_COLOUR);
+    Image* turned = createImage(96, 10, MASK_COLOUR);
+    ASSERT_NE(source, nullptr);
+    ASSERT_NE(doubled, nullptr);
+    ASSERT_NE(turned, nullptr);
+    for (int y = 0; y < 5; y++)
+        for (int x = 0; x < 48; x++)
+            if ((x * 5 + y * 3) % 7 > 2)
+                setPixel(source, x, y, 0xFF000000u | (uint32_t)(x * 5) << 16 | (uint32_t)(y * 50) << 8 | (uint32_t)(x * y));
+    for (int y = 0; y < 10; y++)
+        for (int x = 0; x < 96; x++) setPixel(doubled, x, y, (uint32_t)getPixel(source, x / 2, y / 2));
+    for (int y = 0; y < 10; y++)
+        for (int x = 0; x < 96; x++) setPixel(turned, x, y, (uint32_t)getPixel(doubled, x / 32 * 32 + 31 - x % 32, y));
+    Image* view = createZoomedView(source, 2);
+    ASSERT_NE(view, nullptr);
+    // Cells count the view's pixels: 96 is no whole number of 64s.
+    EXPECT_EQ(createMirroredView(view, 64), nullptr);
+    Image* turnedView = createMirroredView(view, 32);
+    ASSERT_NE(turnedView, nullptr);
+    EXPECT_EQ(turnedView->width, 96);
+    EXPECT_EQ(turnedView->height, 10);
+    for (int y = 0; y < 10; y++)
+        for (int x = 0; x < 96; x++) ASSERT_EQ(getPixel(turnedView, x, y), getPixel(turned, x, y)) << x << "," << y;
+    // A view of a mirrored view would lose one of its turns: none is made.
+    EXPECT_EQ(createMirroredView(turnedView, 32), nullptr);
+    struct Case {
+        int x, y, sx, sy, sw1, sh1;
+    } cases[] = {
+        {3, 2, 0, 0, 95, 9},      // the whole picture
+        {0, 0, 1, 1, 62, 7},      // starting and ending inside a block
+        {5, 1, 17, 3, 40, 2},     // from the middle of one cell into the next, odd everywhere
+        {0, 0, 31, 0, 1, 9},      // the two columns either side of a cell's edge
+        {0, 0, 32, 5, 31, 0},     // one cell of one row, starting on a block's lower half
+        {0, 0, 33, 0, 62, 9},     // cells entered one column past their edge
+        {-1, -1, 0, 0, 95, 9},    // the target cuts off one column and one row
+        {-17, -3, 0, 0, 95, 9},   // and an odd run of both
+        {40, 7, 0, 0, 95, 9},     // the right and bottom
+        {41, 3, 2, 1, 95, 9},     // at odd places from an odd start
+        {0, 0, -3, -1, 110, 20},  // the rectangle starts outside the source and runs past its end
+        {0, 0, 96, 0, 3, 3},      // wholly outside
+    };
+    for (const Case& c : cases) {
+        struct Pair {
+            const char* name;
+            const Image* view;
+            const Image* copy;
+        } pairs[] = {{"doubled", view, doubled}, {"doubled and turned", turnedView, turned}};
+        for (const Pair& pair : pairs) {
+            // A patterned background shows a copy that writes where the mask
+            // stands or reads the target at the wrong place.
+            Canvas fromView(110, 14), fromCopy(110, 14);
+            for (int y = 0; y < 14; y++)
+                for (int x = 0; x < 110; x++) {
+                    uint32_t back = 0xFF000000u | (uint32_t)(x * 7 + y * 11) << 3;
+                    setPixel(fromView.image, x, y, back);
+                    setPixel(fromCopy.image, x, y, back);
+                }
+            putImage(fromView.image, c.x, c.y, pair.view, c.sx, c.sy, c.sw1, c.sh1);
+            putImage(fromCopy.image, c.x, c.y, pair.copy, c.sx, c.sy, c.sw1, c.sh1);
+            for (int y = 0; y < 14; y++)
+                for (int x = 0; x < 110; x++)
+                    ASSERT_EQ(fromView.at(x, y), fromCopy.at(x, y))
+                        << pair.name << ": put at " << c.x << "," << c.y << " from " << c.sx << "," << c.sy
+                        << " pixel " << x << "," << y;
+        }
+    }
+    destroyImage(turnedView);
+    destroyImage(view);
+    destroyImage(source);
+    destroyImage(doubled);
+    destroyImage(turned);
+}
+
 TEST(KitZoom, NothingToShowAndNoMemory) {
     // A damaged resource (an empty view) gives a view that draws nothing.
     Image empty = viewResource(nullptr, 0);

@@ -140,12 +140,14 @@ int firstDifference(App* app, const Image* expected, int* opaque) {
     return -1;
 }
 
-TEST(Compose, MirroredViewDrawsWhatASecondMirroredSheetDrew) {
-    // The right-facing cat was once a second sheet, each cell copied mirrored
-    // pixel by pixel after every recolouring. Drawn from the mirrored view
-    // instead, every picture in both directions, whole or clipped by the
-    // window, must come out the same to the pixel, in several colourings of
-    // the real artwork (or of a lopsided fixture where the build has none).
+TEST(Compose, CatViewsDrawWhatTheDoubledSheetsDrew) {
+    // The cat was once drawn from a 256 x 512 sheet of 2 x 2 boxes, one for
+    // each artwork pixel recoloured, and a second sheet with each cell of it
+    // copied mirrored. Drawn from the doubled and the doubled mirrored views
+    // instead, every picture in both directions, whole or clipped by the window
+    // on any side at even or odd offsets, must come out the same to the pixel,
+    // in several colourings of the real artwork (or of a lopsided fixture
+    // where the build has none).
     size_t size = 0;
     bool realArt = embeddedResource(CAT_ART_RESOURCE, &size) != nullptr;
     static std::vector<uint8_t> lopsided = artworkBytes(128, 256, 0xF81F);
@@ -153,10 +155,12 @@ TEST(Compose, MirroredViewDrawsWhatASecondMirroredSheetDrew) {
         for (int x = 0; x < 128; x++)
             if ((x * 7 + y * 3) % 11 < 4) putArtworkPixel(lopsided, 128, x, y, (x + y) % 2 ? 0xF800 : 0x07E0);
     const Appearance looks[] = {{0xFFE08030, 0xFF30C030, 1}, {0xFF202020, 0xFF40FF40, 0}, {0xFF808890, 0xFFFFC000, 1}};
-    const int offsets[][2] = {{68, 136}, {-31, 136}, {160, 136}, {68, -20}, {150, 170}};
-    Image* oldSheet = createImage(256, 512, MASK_COLOUR);
+    const int offsets[][2] = {{68, 136},  {-31, 136}, {160, 136}, {68, -20}, {150, 170},
+                              {-37, -3},  {171, 151}, {33, 77},   {-1, 199}, {199, -63}};
+    Image* oldSheets[2] = {createImage(256, 512, MASK_COLOUR), createImage(256, 512, MASK_COLOUR)};
     Image* expected = createImage(200, 200, MASK_COLOUR);
-    ASSERT_NE(oldSheet, nullptr);
+    ASSERT_NE(oldSheets[0], nullptr);
+    ASSERT_NE(oldSheets[1], nullptr);
     ASSERT_NE(expected, nullptr);
     void (*prepare)(Kit*) = nullptr;
     if (!realArt)
@@ -168,13 +172,18 @@ TEST(Compose, MirroredViewDrawsWhatASecondMirroredSheetDrew) {
         App* app = startScripted(prepare);
         app->appearance = look;
         recolourSheets(app->kit, &app->cat, &app->appearance);
-        // The second sheet as it used to be built: each 64 x 64 cell mirrored on its own.
-        const Image* drawn = app->cat.sheets[0];
+        // The sheets as they used to be built: each recoloured pixel a 2 x 2
+        // box, then each 64 x 64 cell mirrored on its own.
+        const Image* small = app->cat.artSheet;
+        ASSERT_NE(small, nullptr);
+        for (int y = 0; y < 256; y++)
+            for (int x = 0; x < 128; x++)
+                drawLine(oldSheets[0], 2 * x, 2 * y, 1, 1, (uint32_t)getPixel(small, x, y), DRAW_BOX | DRAW_RELATIVE);
         for (int i = 0; i < 32; i++) {
             int left = (i % 4) * 64, top = (i / 4) * 64;
             for (int k = 0; k < 64; k++)
                 for (int j = 0; j < 64; j++)
-                    setPixel(oldSheet, left + j, top + k, (uint32_t)getPixel(drawn, left + 63 - j, top + k));
+                    setPixel(oldSheets[1], left + j, top + k, (uint32_t)getPixel(oldSheets[0], left + 63 - j, top + k));
         }
         Actor& cat = app->cat;
         cat.sequence = 0;
@@ -191,7 +200,7 @@ TEST(Compose, MirroredViewDrawsWhatASecondMirroredSheetDrew) {
                     drawCatCell(app);
                     drawLine(expected, 0, 0, 199, 199, MASK_COLOUR, DRAW_FILLED_BOX);
                     CellRect cell = cellRect(picture, 64, 64);
-                    putImage(expected, at[0], at[1], facing ? oldSheet : cat.sheets[0], cell.x, cell.y, 63, 63);
+                    putImage(expected, at[0], at[1], oldSheets[facing], cell.x, cell.y, 63, 63);
                     int differs = firstDifference(app, expected, &opaque);
                     ASSERT_EQ(differs, -1) << "picture " << picture << " facing " << facing << " at " << at[0]
                                            << "," << at[1] << " pixel " << differs % 200 << "," << differs / 200;
@@ -200,7 +209,8 @@ TEST(Compose, MirroredViewDrawsWhatASecondMirroredSheetDrew) {
         EXPECT_GT(opaque, 32 * 2 * 5 * 200);
         shutDown(app);
     }
-    destroyImage(oldSheet);
+    destroyImage(oldSheets[0]);
+    destroyImage(oldSheets[1]);
     destroyImage(expected);
 }
 

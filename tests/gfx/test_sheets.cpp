@@ -116,7 +116,7 @@ TEST(Sheets, RealArtworkKeepsItsRulesInEveryColouring) {
             int left = (cell % 4) * 64, top = (cell / 4) * 64;
             for (int k = 0; k < 64; k++)
                 for (int j = 0; j < 64; j++) {
-                    uint16_t a = s0->pixels[(top + k) * 256 + left + 63 - j];
+                    uint16_t a = packRgb565((uint32_t)getPixel(s0, left + 63 - j, top + k));
                     uint16_t b = packRgb565((uint32_t)getPixel(s1, left + j, top + k));
                     ASSERT_EQ(a, b) << "cell " << cell;
                     if (cell >= 26) {
@@ -132,19 +132,27 @@ TEST(Sheets, RealArtworkKeepsItsRulesInEveryColouring) {
 }
 
 TEST(Sheets, MissingSheetsAreReportedAndTheBuildGoesOn) {
-    scriptedReset();
-    Kit* kit = scriptedKit();
-    failNextImages(2);
-    Actor cat{};
-    initCat(kit, &cat, 1280, 800);
-    ASSERT_EQ(kit->printed.size(), 2u);
-    EXPECT_STREQ(kit->printed[0], "Could not create gfx(0)");
-    EXPECT_STREQ(kit->printed[1], "Could not create gfx(1)");
-    Appearance look{0xFF808080, 0xFF00FF00, 1};
-    recolourSheets(kit, &cat, &look);  // draws into nothing, harmlessly
-    EXPECT_EQ(cat.energy, 3000);
-    Actor food{};
-    releaseActors(&cat, &food);
+    // The small sheet, its doubled view and the mirrored view are made in that
+    // order; whichever of them cannot be made, both sheets are missing, each is
+    // reported once, and nothing is left over for the sanitizer to find.
+    for (int failing = 1; failing <= 3; failing++) {
+        scriptedReset();
+        Kit* kit = scriptedKit();
+        failNextImages(failing);
+        Actor cat{};
+        initCat(kit, &cat, 1280, 800);
+        failNextImages(0);
+        ASSERT_EQ(kit->printed.size(), 2u) << failing;
+        EXPECT_STREQ(kit->printed[0], "Could not create gfx(0)");
+        EXPECT_STREQ(kit->printed[1], "Could not create gfx(1)");
+        EXPECT_EQ(cat.sheets[0], nullptr);
+        EXPECT_EQ(cat.sheets[1], nullptr);
+        Appearance look{0xFF808080, 0xFF00FF00, 1};
+        recolourSheets(kit, &cat, &look);  // draws into nothing, harmlessly
+        EXPECT_EQ(cat.energy, 3000);
+        Actor food{};
+        releaseActors(&cat, &food);
+    }
 }
 
 TEST(Sheets, FoodSheetIsTheArtworkDoubled) {
