@@ -73,6 +73,9 @@ static int isDesktopWindow(HWND window) {
 static int foregroundFillsMonitor(Kit* kit, const ScreenRect* catRect) {
     HWND foreground = GetForegroundWindow();
     if (!foreground || foreground == kitPresence(kit)->window) return 0;
+    // The desktop in front (nothing else active) is never full screen: said
+    // before the geometry, which under Wine is nine requests to its server.
+    if (foreground == GetDesktopWindow()) return 0;
     RECT client;
     if (!GetClientRect(foreground, &client)) return 0;
     MapWindowPoints(foreground, nullptr, (POINT*)&client, 2);
