@@ -4,19 +4,20 @@
 // during the frame wait, which ends on a high-resolution waitable timer or on a
 // message, whichever comes first. Under Wine the wait's own timeout ends it
 // instead: Wine's server keeps every timeout to the millisecond, its timers'
-// too, and setting a timer is one more round trip to it each frame. A frame's drawing is at most a millisecond,
-// so the window is never kept waiting longer than that; and a thread of its
-// own would cost, under Wine, a megabyte of stacks and a second connection to
-// the X server, with a wake-up on each side for every frame shown.
+// too, and setting a timer is one more round trip to it each frame. A frame's
+// drawing is at most a millisecond, so the window is never kept waiting longer
+// than that; and a thread of its own would cost, under Wine, a megabyte of
+// stacks and a second connection to the X server, with a wake-up on each side
+// for every frame shown.
 //
 // Each frame reads the desktop once: getMouse asks for the cursor, and that
 // answer serves the simulation's getCursorPos of the same frame. Whether the
 // window is the active one comes from its own activation messages, not from a
-// question each frame. The window's place is the one the program
-// last gave it; any other move arrives as the window's own message, and the
-// next moveWindow puts it back. The buttons come from the window's own
-// messages too. Under Wine each question to the system is a round trip to
-// the Wine server, so these are kept few.
+// question each frame. The window's place is the one the program last gave
+// it; any other move arrives as the window's own message, and the next
+// moveWindow puts it back. The buttons come from the window's own messages
+// too. Under Wine each question to the system is a round trip to the Wine
+// server, so these are kept few.
 //
 // The frame buffer is RGB565, but it is shown through 32-bit rows widened
 // exactly as getPixel widens (0xF81F -> 0xFF00FF). Shown through a 565 bitmap,
