@@ -5,8 +5,10 @@
 # wineserver (WINEDEBUG=+server, by request name), and its system calls
 # (strace -f -c over the same interval).
 #
-# Two cases, each SECONDS s (PURRLIX_CALLS_SECONDS, 10 unless set):
+# Three cases, each SECONDS s (PURRLIX_CALLS_SECONDS, 10 unless set; the cases
+# named in PURRLIX_CALLS_CASES, all unless set):
 #   parked   the cursor still in the top-right corner, the cat sitting or asleep
+#   resting  the cursor still, 40 px beside the cat
 #   walking  the cursor moved along the floor, left and right, every 0.1 s
 # Each case has a run of its own for each trace, since the relay log slows the
 # program down (its counts are per frame as well as per second).
@@ -17,7 +19,7 @@ set -u
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 EXE=${PURRLIX_EXE:-$ROOT/build/windows/purrlix.exe}
 SECONDS_EACH=${PURRLIX_CALLS_SECONDS:-10}
-CASES=${PURRLIX_CALLS_CASES:-parked walking}
+CASES=${PURRLIX_CALLS_CASES:-parked resting walking}
 SCREEN_W=1280
 SCREEN_H=800
 
@@ -97,14 +99,25 @@ stop() {
     wait "$APP_PID" 2>/dev/null
     APP_PID=""
 }
+# place CASE: the cursor where the case starts, and 3 s to settle.
+place() {
+    case $1 in
+    walking) return ;;
+    resting)
+        # The cat's cell is the bottom 64 rows of the 200 x 200 window, centred.
+        w=$(xdotool search --name '^purrlix$' 2>/dev/null | head -n 1)
+        info=$(xwininfo -id "$w" 2>/dev/null)
+        x=$(echo "$info" | awk '/Absolute upper-left X/ {print $4}')
+        y=$(echo "$info" | awk '/Absolute upper-left Y/ {print $4}')
+        xdotool mousemove $((x + 140)) $((y + 168))
+        ;;
+    *) xdotool mousemove $((SCREEN_W - 10)) 10 ;;
+    esac
+    sleep 3
+}
 # during CASE: the case's cursor for SECONDS_EACH s.
 during() {
-    if [ "$1" = walking ]; then
-        cursorPath "$SECONDS_EACH"
-    else
-        xdotool mousemove $((SCREEN_W - 10)) 10
-        sleep "$SECONDS_EACH"
-    fi
+    if [ "$1" = walking ]; then cursorPath "$SECONDS_EACH"; else sleep "$SECONDS_EACH"; fi
 }
 # The trace's size in lines, to cut out the interval.
 lines() { wc -l <"$WORK/trace"; }
@@ -116,7 +129,7 @@ for c in $CASES; do
     # mapped at its preferred base 0x140000000).
     log "$c: relay"
     start "+relay"
-    [ "$c" = walking ] || { xdotool mousemove $((SCREEN_W - 10)) 10; sleep 3; }
+    place "$c"
     from=$(lines)
     during "$c"
     to=$(lines)
@@ -133,7 +146,7 @@ for c in $CASES; do
     # threads its process made).
     log "$c: server"
     start "+server"
-    [ "$c" = walking ] || { xdotool mousemove $((SCREEN_W - 10)) 10; sleep 3; }
+    place "$c"
     from=$(lines)
     during "$c"
     to=$(lines)
@@ -155,7 +168,7 @@ for c in $CASES; do
     # System calls of all the program's threads.
     log "$c: strace"
     start "-all"
-    [ "$c" = walking ] || { xdotool mousemove $((SCREEN_W - 10)) 10; sleep 3; }
+    place "$c"
     pid=$(appProcess)
     if [ -n "$pid" ]; then
         # Every thread the process has, each by its own id.

@@ -77,7 +77,8 @@ struct Kit {
     int stripScale;             // the scale the strip was made for
 
     // ---- this frame's facts ----
-    int foreground;   // the window is the active one, as its activation messages said
+    int factsRead;    // 1 once getMouse has taken them
+    int foreground;   // the window was the active one when getMouse took the facts
     POINT cursor;     // the desktop cursor
     int cursorKnown;  // 0: the next read asks the system
     int keyScanCode;  // the last scan code isKeyDown mapped ...
@@ -86,6 +87,7 @@ struct Kit {
     // ---- from the window's messages ----
     int wheel;    // wheel notches, added up
     int buttons;  // buttons held
+    int active;   // the window is the active one, as its activation messages say
 
     // ---- the window's place ----
     int placeX, placeY;  // the place last given (desktop px)
@@ -221,10 +223,10 @@ static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPA
     // Active or not: the window is told both ways, also when another program
     // takes the foreground (WM_ACTIVATEAPP), or a window of its own does.
     case WM_ACTIVATE:
-        if (kit) kit->foreground = LOWORD(wParam) != WA_INACTIVE;
+        if (kit) kit->active = LOWORD(wParam) != WA_INACTIVE;
         break;
     case WM_ACTIVATEAPP:
-        if (kit && !wParam) kit->foreground = 0;
+        if (kit && !wParam) kit->active = 0;
         break;
     case WM_MOUSEWHEEL:
         if (kit) kit->wheel += GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
@@ -465,7 +467,12 @@ static POINT frameCursor(Kit* kit) {
 
 void getMouse(Kit* kit, int* x, int* y, int* wheel, int* buttons) {
     *x = *y = *wheel = *buttons = -1;
-    // The first call of a frame: the cursor is read afresh, for the whole frame.
+    // The first call of a frame: the cursor is read afresh, and whether the
+    // window is active taken, for the whole frame. An activation later in the
+    // frame counts from the next: the Esc that closes the icon's menu, which
+    // makes the window active, is not taken for the Esc test of its frame.
+    kit->factsRead = 1;
+    kit->foreground = kit->active;
     kit->cursorKnown = 0;
     POINT cursor = frameCursor(kit);
     // A button the window itself was pressed with counts while it is held,
@@ -485,6 +492,7 @@ void getMouse(Kit* kit, int* x, int* y, int* wheel, int* buttons) {
 }
 
 int isKeyDown(Kit* kit, int scanCode) {
+    if (!kit->factsRead) kit->foreground = kit->active;
     if (!kit->foreground) return 0;
     if (scanCode != kit->keyScanCode || kit->keyVirtual == 0) {
         kit->keyScanCode = scanCode;
