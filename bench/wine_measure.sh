@@ -143,7 +143,7 @@ sampleMemory
 # (no high-resolution waitable timer) or for a sound.
 if [ "$(soundLoaded "$APP_PID")" = 0 ]; then
     if [ "$(winmmLoaded "$APP_PID")" = 1 ]; then timerPath="winmm's timeBeginPeriod(1) with 1 ms waits (no high-resolution timer)"
-    else timerPath="a high-resolution waitable timer (winmm.dll not loaded)"; fi
+    else timerPath="no timeBeginPeriod (winmm.dll not loaded): under Wine the program ends each frame's wait on the message wait's own timeout, which Wine's server keeps to the millisecond, instead of setting its high-resolution waitable timer"; fi
 else
     timerPath="not told: the cat meowed before the first look"
 fi

@@ -9,19 +9,31 @@
 void kitCursorPos(Kit* kit, int* x, int* y);
 // Moves the cursor; the next kitCursorPos asks the system where it went.
 void kitSetCursorPos(Kit* kit, int x, int y);
+// Whether the program runs under Wine (its ntdll says so), whose waits end to
+// the millisecond without a system tick to raise. Asked once, at start.
+int runsOnWine();
 // Raises the system timer resolution to 1 ms (on non-zero) or gives it back,
 // for a system without high-resolution waitable timers; 1 when done.
 int raiseTimerResolution(int raise);
 
 // The windows below the program's own, top to bottom, as the survey walks them:
 // taken when the walk starts, visible ones only (the survey passes over the
-// rest), in one listing rather than a question per window.
+// rest), in one listing rather than a question per window. Each keeps the
+// style the listing read (visible and maximised in one question) and its
+// process, which a window never changes: asked once, carried over from the
+// walk before.
 constexpr int WINDOW_LIST_CAPACITY = 256;
 struct WindowList {
     HWND windows[WINDOW_LIST_CAPACITY];
+    LONG styles[WINDOW_LIST_CAPACITY];
+    DWORD processIds[WINDOW_LIST_CAPACITY];  // 0: not asked yet
     int count;
     int complete;  // 0: more windows than fit; past the last, ask the system
     int at;        // where the walk is
+    // The walk before's windows and processes, for the next listing.
+    HWND knownWindows[WINDOW_LIST_CAPACITY];
+    DWORD knownProcessIds[WINDOW_LIST_CAPACITY];
+    int knownCount;
 };
 // The kit's list, kept for the desktop services.
 WindowList* kitWindowList(Kit* kit);

@@ -34,10 +34,14 @@ void queryWorkArea(Kit* kit, ScreenRect* out) {
     *out = ScreenRect{(int)area.left, (int)area.top, (int)area.right, (int)area.bottom};
 }
 
+static int listed(Kit* kit, WindowHandle window);
+
 uint32_t windowProcessId(Kit* kit, WindowHandle window) {
-    (void)kit;
+    int at = listed(kit, window);
+    if (at >= 0 && kitWindowList(kit)->processIds[at] != 0) return kitWindowList(kit)->processIds[at];
     DWORD processId = 0;
     GetWindowThreadProcessId(asWindow(window), &processId);
+    if (at >= 0) kitWindowList(kit)->processIds[at] = processId;
     return processId;
 }
 
@@ -77,7 +81,9 @@ int isWindowVisible(Kit* kit, WindowHandle window) {
 }
 
 int isWindowMaximised(Kit* kit, WindowHandle window) {
-    (void)kit;
+    // IsZoomed is this bit of the style, which the listing read.
+    int at = listed(kit, window);
+    if (at >= 0) return (kitWindowList(kit)->styles[at] & WS_MAXIMIZE) != 0;
     return IsZoomed(asWindow(window)) ? 1 : 0;
 }
 
@@ -98,6 +104,13 @@ struct ListingState {
     int ownSeen;
 };
 
+// The process of a window the walk before listed; 0 when it did not.
+static DWORD knownProcess(const WindowList* list, HWND window) {
+    for (int i = 0; i < list->knownCount; i++)
+        if (list->knownWindows[i] == window) return list->knownProcessIds[i];
+    return 0;
+}
+
 // EnumWindows goes top to bottom; keep the visible windows below our own.
 static BOOL CALLBACK listWindow(HWND window, LPARAM parameter) {
     ListingState* state = (ListingState*)parameter;
@@ -105,12 +118,19 @@ static BOOL CALLBACK listWindow(HWND window, LPARAM parameter) {
         state->ownSeen = window == state->own;
         return TRUE;
     }
-    if (!IsWindowVisible(window)) return TRUE;
-    if (state->list->count == WINDOW_LIST_CAPACITY) {
-        state->list->complete = 0;
+    // A top-level window's parent is the desktop, which is always shown: the
+    // window's own style says what IsWindowVisible would, in one question.
+    const LONG style = GetWindowLongW(window, GWL_STYLE);
+    if (!(style & WS_VISIBLE)) return TRUE;
+    WindowList* list = state->list;
+    if (list->count == WINDOW_LIST_CAPACITY) {
+        list->complete = 0;
         return FALSE;
     }
-    state->list->windows[state->list->count++] = window;
+    list->windows[list->count] = window;
+    list->styles[list->count] = style;
+    list->processIds[list->count] = knownProcess(list, window);
+    list->count++;
     return TRUE;
 }
 
@@ -120,6 +140,12 @@ WindowHandle nextWindowBelow(Kit* kit, WindowHandle window) {
     if (window == getWindowHandle(kit)) {
         // The walk starts: one listing of the whole order. Hidden windows are
         // many under Wine (its services' own) and the survey skips them anyway.
+        // The processes the last walk learned are kept for this one.
+        for (int i = 0; i < list->count; i++) {
+            list->knownWindows[i] = list->windows[i];
+            list->knownProcessIds[i] = list->processIds[i];
+        }
+        list->knownCount = list->count;
         list->count = 0;
         list->complete = 1;
         list->at = 0;
@@ -165,6 +191,8 @@ void playMeow(Kit* kit) {
     PlaySoundProc playSound = (PlaySoundProc)systemProc("winmm.dll", "PlaySoundA");
     if (playSound) playSound(MAKEINTRESOURCEA(MEOW_RESOURCE), GetModuleHandleA(nullptr), SOUND_FROM_RESOURCE | SOUND_ASYNC);
 }
+
+int runsOnWine() { return systemProc("ntdll.dll", "wine_get_version") != nullptr; }
 
 int raiseTimerResolution(int raise) {
     TimePeriodProc change = (TimePeriodProc)systemProc("winmm.dll", raise ? "timeBeginPeriod" : "timeEndPeriod");

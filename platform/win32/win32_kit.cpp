@@ -2,18 +2,22 @@
 //
 // One thread: the program's main thread owns the window and pumps its messages
 // during the frame wait, which ends on a high-resolution waitable timer or on a
-// message, whichever comes first. A frame's drawing is at most a millisecond,
-// so the window is never kept waiting longer than that; and a thread of its
-// own would cost, under Wine, a megabyte of stacks and a second connection to
-// the X server, with a wake-up on each side for every frame shown.
+// message, whichever comes first. Under Wine the wait's own timeout ends it
+// instead: Wine's server keeps every timeout to the millisecond, its timers'
+// too, and setting a timer is one more round trip to it each frame. A frame's
+// drawing is at most a millisecond, so the window is never kept waiting longer
+// than that; and a thread of its own would cost, under Wine, a megabyte of
+// stacks and a second connection to the X server, with a wake-up on each side
+// for every frame shown.
 //
-// Each frame reads the desktop once: getMouse asks for the foreground window
-// and the cursor, and those answers serve the simulation's getCursorPos and
-// the Esc test of the same frame. The window's place is the one the program
-// last gave it; any other move arrives as the window's own message, and the
-// next moveWindow puts it back. The buttons come from the window's own
-// messages too. Under Wine each question to the system is a round trip to
-// the Wine server, so these are kept few.
+// Each frame reads the desktop once: getMouse asks for the cursor, and that
+// answer serves the simulation's getCursorPos of the same frame. Whether the
+// window is the active one comes from its own activation messages, not from a
+// question each frame. The window's place is the one the program last gave
+// it; any other move arrives as the window's own message, and the next
+// moveWindow puts it back. The buttons come from the window's own messages
+// too. Under Wine each question to the system is a round trip to the Wine
+// server, so these are kept few.
 //
 // The frame buffer is RGB565, but it is shown through 32-bit rows widened
 // exactly as getPixel widens (0xF81F -> 0xFF00FF). Shown through a 565 bitmap,
@@ -59,7 +63,8 @@ struct Kit {
     KitDesktop desktop;  // the latest layout's map and the change notices
 
     // ---- the frame wait ----
-    HANDLE timer;           // a high-resolution waitable timer; null: 1 ms sleeps
+    HANDLE timer;           // a high-resolution waitable timer; null: see below
+    int timeoutWaits;       // 1: no timer, the wait's own timeout ends it (Wine)
     int timerPeriodRaised;  // 1: timeBeginPeriod(1) is in force (no such timer)
     LARGE_INTEGER clockFrequency, clockStart;
 
@@ -72,8 +77,8 @@ struct Kit {
     int stripScale;             // the scale the strip was made for
 
     // ---- this frame's facts ----
-    int factsRead;    // 1 once getMouse has read them
-    int foreground;   // the window is the active one
+    int factsRead;    // 1 once getMouse has taken them
+    int foreground;   // the window was the active one when getMouse took the facts
     POINT cursor;     // the desktop cursor
     int cursorKnown;  // 0: the next read asks the system
     int keyScanCode;  // the last scan code isKeyDown mapped ...
@@ -82,6 +87,7 @@ struct Kit {
     // ---- from the window's messages ----
     int wheel;    // wheel notches, added up
     int buttons;  // buttons held
+    int active;   // the window is the active one, as its activation messages say
 
     // ---- the window's place ----
     int placeX, placeY;  // the place last given (desktop px)
@@ -214,6 +220,14 @@ static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPA
             return 0;
         }
         break;
+    // Active or not: the window is told both ways, also when another program
+    // takes the foreground (WM_ACTIVATEAPP), or a window of its own does.
+    case WM_ACTIVATE:
+        if (kit) kit->active = LOWORD(wParam) != WA_INACTIVE;
+        break;
+    case WM_ACTIVATEAPP:
+        if (kit && !wParam) kit->active = 0;
+        break;
     case WM_MOUSEWHEEL:
         if (kit) kit->wheel += GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
         return 0;
@@ -297,9 +311,12 @@ Kit* openWindow(int width, int height, int bpp, int flags) {
 
     // One wake a frame, on time, from a high-resolution timer. Without one,
     // 1 ms sleeps with the system tick raised for the whole run: at the default
-    // 15.6 ms tick frames would come 0.047 s apart instead of 0.03 s.
-    kit->timer = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
-    if (!kit->timer) kit->timerPeriodRaised = raiseTimerResolution(1);
+    // 15.6 ms tick frames would come 0.047 s apart instead of 0.03 s. Wine
+    // has no system tick: a wait's timeout ends there as finely as its timer.
+    kit->timeoutWaits = runsOnWine();
+    if (!kit->timeoutWaits)
+        kit->timer = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
+    if (!kit->timer && !kit->timeoutWaits) kit->timerPeriodRaised = raiseTimerResolution(1);
     QueryPerformanceFrequency(&kit->clockFrequency);
     QueryPerformanceCounter(&kit->clockStart);
     randomSeedState(&kit->random, 1);
@@ -431,7 +448,9 @@ void moveWindow(Kit* kit, int x, int y) {
     kit->placeX = x;
     kit->placeY = y;
     kit->placing = 1;
-    SetWindowPos(kit->window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // No WM_WINDOWPOSCHANGING: nothing here changes the move, and under Wine
+    // its default handling alone costs three requests to the server a frame.
+    SetWindowPos(kit->window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSENDCHANGING);
     kit->placing = 0;
     presenceWindowMoved(kit);
 }
@@ -448,10 +467,12 @@ static POINT frameCursor(Kit* kit) {
 
 void getMouse(Kit* kit, int* x, int* y, int* wheel, int* buttons) {
     *x = *y = *wheel = *buttons = -1;
-    // The first call of a frame: the foreground window and the cursor are read
-    // afresh, for the whole frame.
+    // The first call of a frame: the cursor is read afresh, and whether the
+    // window is active taken, for the whole frame. An activation later in the
+    // frame counts from the next: the Esc that closes the icon's menu, which
+    // makes the window active, is not taken for the Esc test of its frame.
     kit->factsRead = 1;
-    kit->foreground = GetForegroundWindow() == kit->window;
+    kit->foreground = kit->active;
     kit->cursorKnown = 0;
     POINT cursor = frameCursor(kit);
     // A button the window itself was pressed with counts while it is held,
@@ -471,7 +492,7 @@ void getMouse(Kit* kit, int* x, int* y, int* wheel, int* buttons) {
 }
 
 int isKeyDown(Kit* kit, int scanCode) {
-    if (!kit->factsRead) kit->foreground = GetForegroundWindow() == kit->window;
+    if (!kit->factsRead) kit->foreground = kit->active;
     if (!kit->foreground) return 0;
     if (scanCode != kit->keyScanCode || kit->keyVirtual == 0) {
         kit->keyScanCode = scanCode;
@@ -552,6 +573,13 @@ void waitUntil(Kit* kit, double deadline) {
         }
         if (timerSet) {
             result = MsgWaitForMultipleObjectsEx(1, &kit->timer, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        } else if (kit->timeoutWaits) {
+            // Whole milliseconds, rounded up so the wake is not early. A wait
+            // that times out leaves Wine's wake mask set for the next one,
+            // which then costs a single request to its server.
+            DWORD milliseconds = (DWORD)(remaining * 1000.0);
+            if (milliseconds < remaining * 1000.0) milliseconds++;
+            result = MsgWaitForMultipleObjectsEx(0, nullptr, milliseconds, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
         } else {
             result = MsgWaitForMultipleObjectsEx(0, nullptr, 1, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
         }

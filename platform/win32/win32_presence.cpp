@@ -73,6 +73,9 @@ static int isDesktopWindow(HWND window) {
 static int foregroundFillsMonitor(Kit* kit, const ScreenRect* catRect) {
     HWND foreground = GetForegroundWindow();
     if (!foreground || foreground == kitPresence(kit)->window) return 0;
+    // The desktop in front (nothing else active) is never full screen: said
+    // before the geometry, which under Wine is nine requests to its server.
+    if (foreground == GetDesktopWindow()) return 0;
     RECT client;
     if (!GetClientRect(foreground, &client)) return 0;
     MapWindowPoints(foreground, nullptr, (POINT*)&client, 2);
@@ -275,13 +278,16 @@ static HMENU makeTrayMenu() {
 // active one, as a click on it would make it, and gets the press; it then
 // holds the mouse until the release, which goes to it directly.
 static LRESULT CALLBACK spotProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    HWND cat = GetWindow(window, GW_OWNER);
+    HWND cat = nullptr;
     switch (message) {
     case WM_MOUSEACTIVATE:
         return MA_NOACTIVATE;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
+        // Asked here only: the spot under a carried cursor hears every move of
+        // it, and under Wine each question is a request to its server.
+        cat = GetWindow(window, GW_OWNER);
         if (cat) {
             SetForegroundWindow(cat);
             SendMessageW(cat, message, wParam, lParam);
