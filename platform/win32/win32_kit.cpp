@@ -87,6 +87,7 @@ struct Kit {
     // ---- from the window's messages ----
     int wheel;    // wheel notches, added up
     int buttons;  // buttons held
+    int pressed;  // buttons pressed since getMouse last took them, held or not
     int active;   // the window is the active one, as its activation messages say
 
     // ---- the window's place ----
@@ -238,6 +239,7 @@ static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPA
     case WM_MBUTTONDOWN:
         if (kit) {
             kit->buttons |= buttonOf(message);
+            kit->pressed |= buttonOf(message);
             SetCapture(window);
             return 0;
         }
@@ -475,11 +477,16 @@ void getMouse(Kit* kit, int* x, int* y, int* wheel, int* buttons) {
     kit->foreground = kit->active;
     kit->cursorKnown = 0;
     POINT cursor = frameCursor(kit);
+    // A press counts in the next frame even when its button is up again, or
+    // the release was taken from the window (capture lost), before the frame
+    // looked: a click is never shorter than a frame for the cat.
+    const int buttonsNow = kit->buttons | kit->pressed;
+    kit->pressed = 0;
     // A button the window itself was pressed with counts while it is held,
     // active or not: a press on the click spot around a carried cursor comes
     // here before the system has made the window the active one (under Wine
     // the window manager may take its time, or decline).
-    if (!kit->foreground && kit->buttons == 0) return;
+    if (!kit->foreground && buttonsNow == 0) return;
     const int scale = kit->scale;
     if (cursor.x < kit->placeX || cursor.x >= kit->placeX + kit->width * scale || cursor.y < kit->placeY ||
         cursor.y >= kit->placeY + kit->height * scale)
@@ -488,7 +495,7 @@ void getMouse(Kit* kit, int* x, int* y, int* wheel, int* buttons) {
     *x = (int)(cursor.x - kit->placeX) / scale;
     *y = (int)(cursor.y - kit->placeY) / scale;
     *wheel = kit->wheel;
-    *buttons = kit->buttons;
+    *buttons = buttonsNow;
 }
 
 int isKeyDown(Kit* kit, int scanCode) {

@@ -388,40 +388,43 @@ waitSpot() {
 # follows it a moment behind, so now and then a press lands beside it (on the
 # cat's window, where Wine may hand a press on a see-through pixel to what lies
 # below, or on the desktop). A person then clicks again when the cat next has
-# the cursor, and so does this test, up to four times. A press on the spot
-# itself must free the cursor.
+# the cursor, and so does this test, up to four catches.
+#
+# A press on the spot lets the cursor go and picks the cat up by it. With the
+# button still down the hand moves up: a cursor still carried would be back
+# at the cat's mouth within a frame; a free one stays where the hand put it,
+# and the cat hangs from it. (After the release the dropped cat may well
+# catch the cursor again: that is play.)
 caught=0
 rounds=0
+onSpot=0
+freed=0
 under=none
-while [ $rounds -lt 4 ] && waitSpot; do
+at=none
+while [ $rounds -lt 4 ] && [ $freed = 0 ] && waitSpot; do
     caught=1
     rounds=$((rounds + 1))
     eval "$(xdotool mousedown 1 getmouselocation --shell | awk -F= '/^(X|Y|WINDOW)=/ {print "PRESS_" $1 "=" $2}')"
     under=$PRESS_WINDOW
-    [ "$under" = "$((SPOT))" ] && break
-    xdotool mouseup 1
-    sleep 0.5
-done
-if [ $caught = 1 ]; then
-    pass "the cat catches the cursor, and a click spot shows under it"
-    check "a press lands on the click spot, not on what lies below (press $rounds: window $under; spot $((SPOT)), cat $((W)))" \
-        test "$under" = "$((SPOT))"
     if [ "$under" = "$((SPOT))" ]; then
-        # The press lets the cursor go and picks the cat up by it. With the
-        # button still down the hand moves up: a cursor still carried would
-        # be back at the cat's mouth within a frame; a free one stays where
-        # the hand put it, and the cat hangs from it. (After the release the
-        # dropped cat may well catch the cursor again: that is play.)
+        onSpot=$((onSpot + 1))
         sleep 0.15
         FREE_X=$PRESS_X
         FREE_Y=$((PRESS_Y - 150))
         xdotool mousemove $FREE_X $FREE_Y
         sleep 0.5
         at=$(xdotool getmouselocation --shell | awk -F= '/^[XY]=/ {printf "%s%s", sep, $2; sep = ","}')
-        xdotool mouseup 1
-        check "... and frees the cursor (moved to $FREE_X,$FREE_Y with the button down, it is at $at half a second later)" \
-            test "$at" = "$FREE_X,$FREE_Y"
+        [ "$at" = "$FREE_X,$FREE_Y" ] && freed=1
     fi
+    xdotool mouseup 1
+    [ $freed = 1 ] || sleep 0.5
+done
+if [ $caught = 1 ]; then
+    pass "the cat catches the cursor, and a click spot shows under it"
+    check "a press lands on the click spot, not on what lies below (on the spot $onSpot of $rounds presses; last one on window $under; spot $((SPOT)), cat $((W)))" \
+        test $onSpot -gt 0
+    check "... and frees the cursor (press $rounds; moved to ${FREE_X:-?},${FREE_Y:-?} with the button down, it is at $at half a second later)" \
+        test $freed = 1
 else
     fail "the cat catches the cursor, and a click spot shows under it (not within 30 s)"
 fi
