@@ -22,8 +22,10 @@
 // The frame buffer is RGB565, but it is shown through 32-bit rows widened
 // exactly as getPixel widens (0xF81F -> 0xFF00FF). Shown through a 565 bitmap,
 // the mask could reach the screen as (248, 0, 248) and miss the colour key,
-// leaving a magenta square around the cat. The copy of what is shown stays at
-// 16 bits; rows are widened a strip at a time as they go to the window.
+// leaving a magenta square around the cat. Rows are widened a strip at a time
+// as they go to the window, straight from the frame buffer: it is complete
+// whenever the window paints, since messages are only handled in the frame's
+// wait. What was shown is kept as a hash a row, not as a copy.
 //
 // At scale N the window is N times the frame buffer each way and shows each
 // pixel as an N x N block, spread here rather than stretched by the system: the
@@ -37,6 +39,7 @@
 #include <cstring>
 #include "platform/kit.h"
 #include "platform/random.h"
+#include "platform/row_hash.h"
 #include "platform/win32/win32.h"
 #include "platform/win32/win32_ending.h"
 #include "platform/win32/win32_presence.h"
@@ -72,7 +75,7 @@ struct Kit {
     int lockDepth;
     int dirtyFirst, dirtyLast;  // rows drawn since the last present; -1: none
     Image screen;               // the frame buffer, RGB565
-    uint16_t* shown;            // what the window shows
+    uint64_t* shownHash;        // per row: a hash of its pixels as last shown
     uint32_t* strip;            // rows widened and spread for the window, STRIP_ROWS of them
     int stripScale;             // the scale the strip was made for
 
@@ -129,8 +132,8 @@ static int makeStrip(Kit* kit) {
     return kit->strip != nullptr;
 }
 
-// Draws rows first..last of the shown copy on the device context, each row as
-// scale rows of the window.
+// Draws rows first..last of the frame buffer on the device context, each row
+// as scale rows of the window.
 static void drawRows(Kit* kit, HDC dc, int first, int last) {
     if (!makeStrip(kit)) return;
     const int scale = kit->scale, wide = kit->width * scale;
@@ -144,7 +147,7 @@ static void drawRows(Kit* kit, HDC dc, int first, int last) {
     info.bmiHeader.biCompression = BI_RGB;
     for (int top = first; top <= last; top += rowsAtOnce) {
         int rows = last - top + 1 < rowsAtOnce ? last - top + 1 : rowsAtOnce;
-        spreadRows(kit->shown, kit->width, top, top + rows - 1, scale, kit->strip);
+        spreadRows(kit->screen.pixels, kit->width, top, top + rows - 1, scale, kit->strip);
         const int windowRows = rows * scale;
         // Top-down rows, as the frame buffer.
         info.bmiHeader.biHeight = -windowRows;
@@ -153,19 +156,18 @@ static void drawRows(Kit* kit, HDC dc, int first, int last) {
     }
 }
 
-// Whether rows drawn in this frame differ from the copy being shown; they are
-// copied over, and the rows that changed are drawn on the window. Most
-// frames redraw the cat exactly as it was: those cost no paint, which for a
-// colour-keyed window is a new window shape as well.
+// Whether rows drawn in this frame differ from what is shown; the rows that
+// changed are drawn on the window. Most frames redraw the cat exactly as it
+// was: those cost no paint, which for a colour-keyed window is a new window
+// shape as well.
 static void present(Kit* kit) {
     int first = kit->dirtyFirst, last = kit->dirtyLast;
     kit->dirtyFirst = kit->dirtyLast = -1;
     int changedFirst = -1, changedLast = -1;
     for (int y = first; first >= 0 && y <= last; y++) {
-        const uint16_t* from = kit->screen.pixels + (size_t)y * (size_t)kit->screen.pitch;
-        uint16_t* to = kit->shown + (size_t)y * (size_t)kit->width;
-        if (std::memcmp(to, from, (size_t)kit->width * sizeof *to) != 0) {
-            std::memcpy(to, from, (size_t)kit->width * sizeof *to);
+        const uint64_t hash = rowHash(kit->screen.pixels + (size_t)y * (size_t)kit->screen.pitch, kit->width);
+        if (hash != kit->shownHash[y]) {
+            kit->shownHash[y] = hash;
             if (changedFirst < 0) changedFirst = y;
             changedLast = y;
         }
@@ -307,9 +309,9 @@ Kit* openWindow(int width, int height, int bpp, int flags) {
     if (width <= 0 || height <= 0 || width > WIDTH_LIMIT) ExitProcess(1);
     size_t pixelCount = (size_t)width * (size_t)height;
     Kit* kit = (Kit*)std::calloc(1, sizeof(Kit));
-    uint16_t* pixels = (uint16_t*)std::calloc(pixelCount, sizeof(uint16_t));
-    uint16_t* shown = (uint16_t*)std::malloc(pixelCount * sizeof(uint16_t));
-    if (!kit || !pixels || !shown) ExitProcess(1);
+    uint16_t* pixels = (uint16_t*)std::malloc(pixelCount * sizeof(uint16_t));
+    uint64_t* shownHash = (uint64_t*)std::calloc((size_t)height, sizeof(uint64_t));
+    if (!kit || !pixels || !shownHash) ExitProcess(1);
 
     // One wake a frame, on time, from a high-resolution timer. Without one,
     // 1 ms sleeps with the system tick raised for the whole run: at the default
@@ -330,9 +332,10 @@ Kit* openWindow(int width, int height, int bpp, int flags) {
     kit->screen.pitch = width;
     kit->screen.pixels = pixels;
     kit->screen.screen = kit;
-    kit->shown = shown;
+    kit->shownHash = shownHash;
     // Until the program's first frame arrives, the window shows nothing at all.
-    for (size_t i = 0; i < pixelCount; i++) shown[i] = 0xF81F;
+    for (size_t i = 0; i < pixelCount; i++) pixels[i] = 0xF81F;
+    for (int y = 0; y < height; y++) shownHash[y] = rowHash(pixels + (size_t)y * (size_t)width, width);
     kit->dirtyFirst = kit->dirtyLast = -1;
     // The layout as the program was given it just before; its scale sizes the
     // window. A PURRLIX_SCALE that is not a scale is said once, here, on the
@@ -394,7 +397,7 @@ void closeWindow(Kit* kit) {
     if (kit->timer) CloseHandle(kit->timer);
     if (kit->timerPeriodRaised) raiseTimerResolution(0);
     std::free(kit->screen.pixels);
-    std::free(kit->shown);
+    std::free(kit->shownHash);
     std::free(kit->strip);
     std::free(kit);
 }

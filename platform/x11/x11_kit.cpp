@@ -15,6 +15,7 @@
 #include <cstring>
 #include <ctime>
 #include "platform/constants.h"
+#include "platform/row_hash.h"
 #include "platform/x11/x11.h"
 
 // s between two raises when the window manager does not keep the window above,
@@ -156,25 +157,6 @@ static int buildShape(Kit* kit) {
                            (unsigned short)(r.height * s)};
         }
     return count;
-}
-
-// A row's pixels as one number. The kit keeps this, not a copy of what it
-// showed, to tell a changed row from a redrawn one: two different rows give
-// the same number with a chance of one in 2^64, far below anything a user sees.
-static uint64_t rowHash(const uint16_t* row, int w) {
-    uint64_t h = 0x9E3779B97F4A7C15ull ^ (uint64_t)w;
-    int x = 0;
-    for (; x + 4 <= w; x += 4) {
-        uint64_t v;
-        std::memcpy(&v, row + x, sizeof v);
-        h = (h ^ v) * 0xFF51AFD7ED558CCDull;
-        h ^= h >> 29;
-    }
-    for (; x < w; x++) {
-        h = (h ^ row[x]) * 0xFF51AFD7ED558CCDull;
-        h ^= h >> 29;
-    }
-    return h;
 }
 
 // Takes what changed since the last look, shows it, and reshapes the window if
