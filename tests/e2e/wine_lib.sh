@@ -125,13 +125,14 @@ onScreen() {
 # that rectangle on the screen. Magenta: the key and what a 16-bit path makes
 # of it, (248, 0, 248) included; not wider, since the cat's eyes and coat are
 # drawn in random colours and a violet eye (222, 40, 239) is no leak of the
-# key. Grey: the menu's face colour 0x808080 as the 16-bit frame buffer shows
+# key. Any colour in this range is the key once the frame's 16 bits a pixel
+# take it, so no cat can show it. Grey: the menu's face colour 0x808080 as the 16-bit frame buffer shows
 # it, 0x848284.
 pixelCounts() {
     set -- $(onScreen "$@")
     [ $# -eq 4 ] || { echo 0 0 0; return; }
     import -window root -crop "${1}x${2}+${3}+${4}" -depth 8 rgb:- 2>/dev/null | od -An -v -tu1 -w3 |
-        awk '{ if ($1 >= 240 && $2 <= 16 && $3 >= 240) m++;
+        awk '{ if ($1 >= 248 && $2 <= 3 && $3 >= 248) m++;
                if (!($1 == 255 && $2 == 255 && $3 == 255)) n++;
                if ($1 == 132 && $2 == 130 && $3 == 132) g++ }
              END { print m + 0, n + 0, g + 0 }'

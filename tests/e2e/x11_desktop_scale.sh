@@ -33,13 +33,16 @@ check "the cat stands on the floor: window top $((800 - 2 * X11_STAND_TO_WINDOW_
 
 # The window's square on the screen, read while it stands still: every pixel
 # equals the others of its 2 x 2 block, some are the cat's, none the colour key.
+# The key as shown is what 16 bits a pixel make of magenta: a colour that
+# close to it would be the key in the frame, so no cat can wear it, while a
+# random cat may well have purple eyes (239, 0, 231 was seen).
 x11_wait_still 5
 x11_geometry "$APP_WINDOW"
 import -window root -crop "400x400+${WIN_X}+${WIN_Y}" +repage "$X11_OUT/x11-desktop-scale2.png" 2>/dev/null
 result=$(x11_pixels "$WIN_X" "$WIN_Y" 400 400 | awk '
     { i = NR - 1; x = i % 400; y = int(i / 400); p[x, y] = $0
       if ($1 + $2 + $3 > 150) bright++
-      if ($1 > 200 && $2 < 60 && $3 > 200) key++ }
+      if ($1 >= 248 && $2 <= 3 && $3 >= 248) key++ }
     END { for (y = 0; y < 400; y += 2) for (x = 0; x < 400; x += 2)
               if (p[x, y] != p[x + 1, y] || p[x, y] != p[x, y + 1] || p[x, y] != p[x + 1, y + 1]) broken++
           print (broken + 0) " " (bright + 0) " " (key + 0) }')
@@ -105,7 +108,7 @@ x11_geometry "$APP_WINDOW"
 result=$(x11_pixels "$WIN_X" "$WIN_Y" 400 400 | awk '
     { i = NR - 1; x = i % 400; y = int(i / 400); p[x, y] = $0
       if ($1 + $2 + $3 > 150) bright++
-      if ($1 > 200 && $2 < 60 && $3 > 200) key++ }
+      if ($1 >= 248 && $2 <= 3 && $3 >= 248) key++ }
     END { for (y = 0; y < 400; y += 2) for (x = 0; x < 400; x += 2)
               if (p[x, y] != p[x + 1, y] || p[x, y] != p[x, y + 1] || p[x, y] != p[x + 1, y + 1]) broken++
           print (broken + 0) " " (bright + 0) " " (key + 0) }')
