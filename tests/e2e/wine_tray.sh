@@ -132,9 +132,9 @@ menuWindow() {
     return 1
 }
 
-# catWindow: finds the cat's X window again. Wine makes a new X window for a
-# window that becomes managed, which the cat's does when it is first made the
-# foreground window (the icon's menu needs that); W follows it.
+# catWindow: finds the cat's X window again. One run lost it after the icon's
+# menu first made the cat's window the foreground one (Wine may make a new X
+# window for a window it comes to manage); W follows it, and says so.
 catWindow() {
     if w=$(findWindow '^purrlix$' 5); then
         [ "$w" = "$W" ] || echo "# the cat's X window is now $w (was $W)"
