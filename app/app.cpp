@@ -44,7 +44,7 @@ void startUp(App* app) {
     loadState(app);
     recolourSheets(app->kit, &app->cat, &app->appearance);
 
-    std::memset(app->surfaces, 0, sizeof app->surfaces);
+    for (SurfaceRect& s : app->surfaces) s = SurfaceRect{0, 0, 0, 0};
     app->surfaceCount = 0;
     app->dragActive = -1;
 

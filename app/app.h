@@ -23,11 +23,14 @@
 #include "platform/files.h"
 #include "platform/kit.h"
 
-// The left, right and top edge of a desktop window the cat may stand on.
+// The edges of a desktop window the cat may stand on, as a user sees them.
 struct SurfaceRect {
     int32_t left;
     int32_t right;  // one past the last column
     int32_t top;
+    // One past the last row. A record made without one reaches below anything
+    // the cat can stand on, as every window once was taken to.
+    int32_t bottom = INT32_MAX;
 };
 
 // What the last simulation frame drew into the window. The same picture at

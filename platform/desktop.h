@@ -58,7 +58,16 @@ uint32_t windowProcessId(Kit* kit, WindowHandle window);
 int windowTitle(Kit* kit, WindowHandle window, char* buffer, int limit);
 int isWindowVisible(Kit* kit, WindowHandle window);
 int isWindowMaximised(Kit* kit, WindowHandle window);
-// The window's outer rectangle, frame included.
+// What kind of window a visible window is to a user, beyond being mapped: 0 for
+// a plain application window, else any of these bits.
+constexpr int WINDOW_PANEL = 1;         // a panel, dock, task bar or application bar
+constexpr int WINDOW_OUT_OF_SIGHT = 2;  // minimised, hidden, on another workspace or virtual desktop, cloaked
+constexpr int WINDOW_SEE_THROUGH = 4;   // the mouse passes through it and it shows nothing of its own
+                                        // (a transparent overlay), or the desktop itself
+// Asked by the survey of each window it may record, after isWindowVisible.
+int windowTraits(Kit* kit, WindowHandle window);
+// The window's rectangle as a user sees it: its frame included, invisible resize
+// borders and shadows drawn inside the window (client-side decorations) left out.
 void windowRect(Kit* kit, WindowHandle window, ScreenRect* out);
 // The next window down the stacking order, or 0 at the bottom. Called first with
 // the program's own window; a backend may take a snapshot of the order then.

@@ -29,6 +29,7 @@ struct ScriptedWindow {
     int visible;
     int maximised;
     ScreenRect rect;
+    int traits;  // WINDOW_* bits windowTraits reports; 0: a plain window
 };
 
 struct ScriptedMove {

@@ -60,6 +60,12 @@ int isWindowMaximised(Kit* kit, WindowHandle window) {
     return w ? w->maximised : 0;
 }
 
+int windowTraits(Kit* kit, WindowHandle window) {
+    (void)kit;
+    ScriptedWindow* w = scriptedFindWindow(window);
+    return w ? w->traits : 0;
+}
+
 void windowRect(Kit* kit, WindowHandle window, ScreenRect* out) {
     ScriptedWindow* w = scriptedFindWindow(window);
     if (w) *out = toProgramRect(&kit->map, w->rect);

@@ -87,6 +87,12 @@ int isWindowMaximised(Kit* kit, WindowHandle window) {
     return IsZoomed(asWindow(window)) ? 1 : 0;
 }
 
+int windowTraits(Kit* kit, WindowHandle window) {
+    (void)kit;
+    (void)window;
+    return 0;
+}
+
 void windowRect(Kit* kit, WindowHandle window, ScreenRect* out) {
     RECT rect = {0, 0, 0, 0};
     if (!GetWindowRect(asWindow(window), &rect)) {

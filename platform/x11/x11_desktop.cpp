@@ -462,6 +462,12 @@ int isWindowMaximised(Kit* kit, WindowHandle window) {
     return (vert && horz) || full;
 }
 
+int windowTraits(Kit* kit, WindowHandle window) {
+    (void)kit;
+    (void)window;
+    return 0;
+}
+
 // The window's outer rectangle in desktop pixels.
 static void desktopWindowRect(Kit* kit, WindowHandle window, ScreenRect* out) {
     const X11WindowFacts* f = factsOf(kit, window);
