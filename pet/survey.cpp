@@ -33,8 +33,8 @@ void surveyWindows(App* app) {
         if (title[0] == COPY_MARK[0] && std::strstr(title, COPY_MARK)) std::memcpy(title, OWN_TITLE, sizeof OWN_TITLE);
         int visible = isWindowVisible(kit, window);
 
-        // Asked last, of the windows that pass the cheap tests, so a plain
-        // desktop costs one question more a window.
+        // What kind of window it is, asked last and only of windows that pass
+        // the tests above: a plain desktop pays one question more a window.
         if (processId != app->ownProcessId && visible != 0 && std::strcmp(title, OWN_TITLE) != 0 &&
             isGroundWindow(windowTraits(kit, window))) {
             const int maximised = isWindowMaximised(kit, window);
