@@ -13,9 +13,13 @@
  *   ground_win topmost X Y W H [SECONDS]
  *       a small plain window kept above the others, put just below purrlix's
  *       window in the stacking order
+ *   ground_win top TITLE
+ *       prints the top of the window rectangle (GetWindowRect) of the window
+ *       titled so, and ends; nothing and exit code 1 without one
  *
  * Cross-built by the Wine end-to-end tests:
- *   x86_64-w64-mingw32-gcc -O2 -mwindows -o ground_win.exe ground_win.c -lgdi32 */
+ *   x86_64-w64-mingw32-gcc -O2 -o ground_win.exe ground_win.c -lgdi32
+ * (a console program, so that what it prints reaches the script) */
 #include <windows.h>
 #include <stdio.h>
 #include <string.h>
@@ -69,6 +73,20 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
     char mode[16] = "", kind[16] = "";
     int x = 0, y = 0, width = 0, height = 0, seconds = 0;
     sscanf(commandLine, "%15s", mode);
+    if (strcmp(mode, "top") == 0) {
+        /* The title as the command line has it: in quotes when it has blanks. */
+        char title[128] = "";
+        const char* from = commandLine + 3;
+        while (*from == ' ') from++;
+        if (*from == '"') sscanf(from + 1, "%127[^\"]", title);
+        else sscanf(from, "%127[^\n]", title);
+        RECT rect;
+        HWND found = FindWindowA(NULL, title);
+        if (!found || !GetWindowRect(found, &rect)) return 1;
+        printf("%ld\n", (long)rect.top);
+        fflush(stdout);
+        return 0;
+    }
     if (strcmp(mode, "overlay") == 0) {
         sscanf(commandLine, "%*s %15s %d", kind, &seconds);
     } else if (sscanf(commandLine, "%*s %d %d %d %d %d", &x, &y, &width, &height, &seconds) < 4) {

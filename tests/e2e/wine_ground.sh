@@ -14,11 +14,14 @@
 #     order, above the cat's column: the cat stays on notepad.
 # Then, the small window closed, a new cat falls from the top past the others:
 # it lands on notepad.
-# Standing is the window's top as the first fall left it, seen every 0.2 s.
+# Standing is the window's top as the first fall left it, which is where
+# notepad's window rectangle says; seen every 0.2 s.
 #
 # Under Wine 8, DWM answers nothing (DwmGetWindowAttribute: not implemented),
-# so the window rectangles come from GetWindowRect, and a minimised window
-# sits at -32000, -32000 whether or not the program looks at its style.
+# so the window rectangles come from GetWindowRect; Wine counts borders of its
+# own there, and notepad's rectangle began 3 px above the frame openbox draws
+# (377 against 380) when this was written. A minimised window sits at -32000,
+# -32000 whether or not the program looks at its style.
 #
 # Every check is reported; the script fails at the end if any failed.
 # Everything started here is ended by its id.
@@ -29,9 +32,10 @@ EXE=$ROOT/build/windows/purrlix.exe
 SCREEN_W=1280
 SCREEN_H=800
 WINDOW_SIZE=200
-# The window's top once the cat stands on the floor (the standing line is 184
-# px below the window's top).
-FLOOR_TOP=$((SCREEN_H - 184))
+# The window's top once the cat stands: the standing line is 48 px above the
+# ground, the 64 px cell at the window's bottom.
+STAND_TO_WINDOW_TOP=184
+FLOOR_TOP=$((SCREEN_H - STAND_TO_WINDOW_TOP))
 NOTEPAD_TOP=400
 MINGW_CC=x86_64-w64-mingw32-gcc
 
@@ -65,7 +69,7 @@ trap 'exit 2' INT TERM
 
 mkdir -p "$WORK/app"
 cp "$EXE" "$WORK/app/purrlix.exe"
-if ! "$MINGW_CC" -O2 -mwindows -o "$WORK/app/ground_win.exe" "$ROOT/tests/e2e/ground_win.c" -lgdi32; then
+if ! "$MINGW_CC" -O2 -o "$WORK/app/ground_win.exe" "$ROOT/tests/e2e/ground_win.c" -lgdi32; then
     echo "FAIL - tests/e2e/ground_win.c does not build"
     exit 1
 fi
@@ -126,8 +130,11 @@ startApp
 if W=$(findWindow '^purrlix$' 30); then
     settle "$W" 20
     STAND=${SETTLED_Y:-}
-    check "the cat lands on notepad (settled: ${STAND:-never}; the floor would be $FLOOR_TOP)" \
-        test -n "$STAND" -a "${STAND:-$FLOOR_TOP}" -lt $FLOOR_TOP
+    # Where Wine has notepad's window rectangle: DWM gives no frame bounds
+    # here, so the cat stands on that rectangle's top.
+    NOTEPAD_RECT_TOP=$(cd "$WORK/app" && "$WINE" ./ground_win.exe top "Untitled - Notepad" 2>/dev/null | tr -d '\r')
+    check "the cat lands on notepad's top as Wine reports it, ${NOTEPAD_RECT_TOP:-unknown} (settled: ${STAND:-never}; the floor would be $FLOOR_TOP)" \
+        test -n "$STAND" -a -n "$NOTEPAD_RECT_TOP" -a "${STAND:-x}" = "$((${NOTEPAD_RECT_TOP:-0} - STAND_TO_WINDOW_TOP))"
     [ -n "$STAND" ] || STAND=none
 
     open minimised 0 150 $SCREEN_W 150
