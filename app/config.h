@@ -29,6 +29,11 @@ constexpr int WINDOW_FLAGS = NO_SWITCH | NO_FRAME | SHAPED_WINDOW | ALWAYS_ON_TO
 // ---- colours ----
 constexpr uint32_t BLACK = 0xFF000000;
 
+// ---- other windows ----
+// A window the mouse passes through whose constant alpha is at most this shows
+// next to nothing of its own (a transparent overlay): it is no ground.
+constexpr int SEE_THROUGH_ALPHA = 16;   // of 255
+
 // ---- actors and sheets ----
 constexpr int SEQUENCE_COUNT = 15;      // animation sequences of the cat
 constexpr int CAT_CELL = 64;            // px: cell of a cat sheet (32 px artwork at 2x)

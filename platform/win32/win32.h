@@ -19,20 +19,25 @@ int raiseTimerResolution(int raise);
 // The windows below the program's own, top to bottom, as the survey walks them:
 // taken when the walk starts, visible ones only (the survey passes over the
 // rest), in one listing rather than a question per window. Each keeps the
-// style the listing read (visible and maximised in one question) and its
-// process, which a window never changes: asked once, carried over from the
+// styles the listing read (visible, maximised and minimised in one question,
+// layered, click-through and topmost in another), and its process and what its
+// class says, which a window never changes: asked once, carried over from the
 // walk before.
 constexpr int WINDOW_LIST_CAPACITY = 256;
+constexpr int CLASS_NOT_ASKED = -1;
 struct WindowList {
     HWND windows[WINDOW_LIST_CAPACITY];
     LONG styles[WINDOW_LIST_CAPACITY];
+    LONG exStyles[WINDOW_LIST_CAPACITY];
     DWORD processIds[WINDOW_LIST_CAPACITY];  // 0: not asked yet
+    int classTraits[WINDOW_LIST_CAPACITY];   // CLASS_NOT_ASKED, or classTraitsOf its class
     int count;
     int complete;  // 0: more windows than fit; past the last, ask the system
     int at;        // where the walk is
-    // The walk before's windows and processes, for the next listing.
+    // The walk before's windows, processes and classes, for the next listing.
     HWND knownWindows[WINDOW_LIST_CAPACITY];
     DWORD knownProcessIds[WINDOW_LIST_CAPACITY];
+    int knownClassTraits[WINDOW_LIST_CAPACITY];
     int knownCount;
 };
 // The kit's list, kept for the desktop services.
@@ -45,6 +50,7 @@ WindowList* kitWindowList(Kit* kit);
 struct KitDesktop {
     DesktopMap map;
     int changed;
+    DesktopLayout layout;  // the latest layout, in desktop pixels (application bars are told by it)
 };
 KitDesktop* kitDesktop(Kit* kit);
 // The desktop's layout in desktop pixels, with the scale in force (PURRLIX_SCALE

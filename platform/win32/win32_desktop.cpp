@@ -10,10 +10,16 @@
 #include "platform/constants.h"
 #include "platform/desktop.h"
 #include "platform/win32/win32.h"
+#include "platform/win32/win32_rules.h"
 
 using PlaySoundProc = BOOL(WINAPI*)(LPCSTR, HMODULE, DWORD);
 using TimePeriodProc = UINT(WINAPI*)(UINT);
 using ShellExecuteProc = HINSTANCE(WINAPI*)(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT);
+using DwmAttributeProc = HRESULT(WINAPI*)(HWND, DWORD, PVOID, DWORD);
+using AwarenessContextProc = HANDLE(WINAPI*)();
+using AwarenessOfContextProc = int(WINAPI*)(HANDLE);
+using ProcessAwarenessProc = HRESULT(WINAPI*)(HANDLE, int*);
+using ProcessAwareProc = BOOL(WINAPI*)();
 
 // PlaySound flags (mmsystem.h), kept here so the header is not needed.
 constexpr DWORD SOUND_FROM_RESOURCE = 0x00040004;  // SND_RESOURCE
@@ -87,15 +93,129 @@ int isWindowMaximised(Kit* kit, WindowHandle window) {
     return IsZoomed(asWindow(window)) ? 1 : 0;
 }
 
+// ---- what the window manager (DWM) says of a window ----
+// DwmGetWindowAttribute's attributes (dwmapi.h) and its answer for an
+// attribute it does not know.
+constexpr DWORD DWM_FRAME_BOUNDS = 9;  // DWMWA_EXTENDED_FRAME_BOUNDS: RECT, physical pixels
+constexpr DWORD DWM_CLOAKED = 14;      // DWMWA_CLOAKED: DWORD, non-zero when cloaked (Windows 8 on)
+
+// dwmapi's DwmGetWindowAttribute, looked for once; and, for each attribute,
+// whether it is worth asking: a system that answered "not implemented" (Wine)
+// or "no such attribute" (Windows 7 for the cloak) for one window will for
+// every other. Composition switched off answers otherwise and is asked again.
+struct DwmAnswers {
+    int looked;
+    DwmAttributeProc attribute;  // null: no dwmapi
+    int noFrameBounds;
+    int noCloak;
+    int boundsInWindowPixels;  // -1 not yet asked; see frameBoundsFit
+};
+static DwmAnswers dwm = {0, nullptr, 0, 0, -1};
+
+static DwmAttributeProc dwmAttribute() {
+    if (!dwm.looked) {
+        dwm.looked = 1;
+        dwm.attribute = (DwmAttributeProc)systemProc("dwmapi.dll", "DwmGetWindowAttribute");
+    }
+    return dwm.attribute;
+}
+
+static int answersNever(HRESULT result) { return result == E_NOTIMPL || result == E_INVALIDARG; }
+
+// The frame bounds come in physical pixels; the window rectangles, the work
+// area and the cursor come in physical pixels only to a program that sees
+// each monitor at its own dots per inch (the manifest asks for that), or on a
+// system with one dots per inch for all, to a program that is aware of it.
+// Anything else would mix two kinds of pixel: the bounds are then not used.
+static int frameBoundsFit() {
+    if (dwm.boundsInWindowPixels >= 0) return dwm.boundsInWindowPixels;
+    constexpr int PER_MONITOR_AWARE = 2;  // DPI_AWARENESS_PER_MONITOR_AWARE, PROCESS_PER_MONITOR_DPI_AWARE
+    AwarenessContextProc threadContext =
+        (AwarenessContextProc)systemProc("user32.dll", "GetThreadDpiAwarenessContext");
+    AwarenessOfContextProc awarenessOf =
+        (AwarenessOfContextProc)systemProc("user32.dll", "GetAwarenessFromDpiAwarenessContext");
+    ProcessAwarenessProc processAwareness = (ProcessAwarenessProc)systemProc("shcore.dll", "GetProcessDpiAwareness");
+    ProcessAwareProc processAware = (ProcessAwareProc)systemProc("user32.dll", "IsProcessDPIAware");
+    int awareness = 0;
+    if (threadContext && awarenessOf) {
+        dwm.boundsInWindowPixels = awarenessOf(threadContext()) == PER_MONITOR_AWARE;
+    } else if (processAwareness && processAwareness(nullptr, &awareness) == S_OK) {
+        dwm.boundsInWindowPixels = awareness == PER_MONITOR_AWARE;
+    } else {
+        dwm.boundsInWindowPixels = processAware && processAware();
+    }
+    return dwm.boundsInWindowPixels;
+}
+
+// Whether the window is cloaked: shown by its style, but kept off the screen
+// by the window manager (on another virtual desktop, a suspended store app).
+static int isCloaked(HWND window) {
+    DwmAttributeProc attribute = dwm.noCloak ? nullptr : dwmAttribute();
+    if (!attribute) return 0;
+    DWORD cloaked = 0;
+    const HRESULT result = attribute(window, DWM_CLOAKED, &cloaked, sizeof cloaked);
+    if (answersNever(result)) dwm.noCloak = 1;
+    return result == S_OK && cloaked != 0;
+}
+
+// The window's edges as the window manager draws them, in the window
+// rectangle's pixels: 1 when it said, 0 when it did not.
+static int frameBounds(HWND window, RECT* out) {
+    DwmAttributeProc attribute = dwm.noFrameBounds ? nullptr : dwmAttribute();
+    if (!attribute || !frameBoundsFit()) return 0;
+    const HRESULT result = attribute(window, DWM_FRAME_BOUNDS, out, sizeof *out);
+    if (answersNever(result)) dwm.noFrameBounds = 1;
+    return result == S_OK && out->left < out->right && out->top < out->bottom;
+}
+
+// What the window's class says (classTraitsOf), asked of the system.
+static int askClassTraits(HWND window) {
+    // The names compared are short and plain ASCII; a longer one is none of them.
+    char name[32];
+    if (GetClassNameA(window, name, (int)sizeof name) <= 0) return 0;
+    return classTraitsOf(name);
+}
+
 int windowTraits(Kit* kit, WindowHandle window) {
-    (void)kit;
-    (void)window;
-    return 0;
+    HWND handle = asWindow(window);
+    int at = listed(kit, window);
+    WindowList* list = at >= 0 ? kitWindowList(kit) : nullptr;
+    const uint32_t style = (uint32_t)(list ? list->styles[at] : GetWindowLongW(handle, GWL_STYLE));
+    const uint32_t exStyle = (uint32_t)(list ? list->exStyles[at] : GetWindowLongW(handle, GWL_EXSTYLE));
+    int traits;
+    if (list) {
+        if (list->classTraits[at] == CLASS_NOT_ASKED) list->classTraits[at] = askClassTraits(handle);
+        traits = list->classTraits[at];
+    } else {
+        traits = askClassTraits(handle);
+    }
+    if (style & STYLE_MINIMISED) traits |= WINDOW_OUT_OF_SIGHT;
+    if (isClickThrough(exStyle)) {
+        // Click-through: what its layered attributes say, which a fade changes.
+        COLORREF key = 0;
+        BYTE alpha = 255;
+        DWORD flags = 0;
+        const int known = GetLayeredWindowAttributes(handle, &key, &alpha, &flags) ? 1 : 0;
+        traits |= seeThroughOf(known, alpha, flags);
+    }
+    if (!(traits & WINDOW_PANEL) && mayBeEdgeBar(exStyle) && kit) {
+        RECT rect = {0, 0, 0, 0};
+        if (GetWindowRect(handle, &rect))
+            traits |= edgeBarOf(ScreenRect{(int)rect.left, (int)rect.top, (int)rect.right, (int)rect.bottom},
+                                &kitDesktop(kit)->layout);
+    }
+    // The window manager is asked last, and only about windows that would
+    // otherwise count.
+    if (traits == 0 && isCloaked(handle)) traits |= WINDOW_OUT_OF_SIGHT;
+    return traits;
 }
 
 void windowRect(Kit* kit, WindowHandle window, ScreenRect* out) {
     RECT rect = {0, 0, 0, 0};
-    if (!GetWindowRect(asWindow(window), &rect)) {
+    // Windows 10 and 11 draw no resize borders, but count them in the window's
+    // rectangle (about 7 px left, right and below); the window manager's frame
+    // bounds leave them out.
+    if (!frameBounds(asWindow(window), &rect) && !GetWindowRect(asWindow(window), &rect)) {
         // No such window: nothing, wherever the map would put it.
         *out = ScreenRect{0, 0, 0, 0};
         return;
@@ -110,11 +230,11 @@ struct ListingState {
     int ownSeen;
 };
 
-// The process of a window the walk before listed; 0 when it did not.
-static DWORD knownProcess(const WindowList* list, HWND window) {
+// Where the walk before listed the window; -1 when it did not.
+static int knownAt(const WindowList* list, HWND window) {
     for (int i = 0; i < list->knownCount; i++)
-        if (list->knownWindows[i] == window) return list->knownProcessIds[i];
-    return 0;
+        if (list->knownWindows[i] == window) return i;
+    return -1;
 }
 
 // EnumWindows goes top to bottom; keep the visible windows below our own.
@@ -133,9 +253,12 @@ static BOOL CALLBACK listWindow(HWND window, LPARAM parameter) {
         list->complete = 0;
         return FALSE;
     }
+    const int known = knownAt(list, window);
     list->windows[list->count] = window;
     list->styles[list->count] = style;
-    list->processIds[list->count] = knownProcess(list, window);
+    list->exStyles[list->count] = GetWindowLongW(window, GWL_EXSTYLE);
+    list->processIds[list->count] = known >= 0 ? list->knownProcessIds[known] : 0;
+    list->classTraits[list->count] = known >= 0 ? list->knownClassTraits[known] : CLASS_NOT_ASKED;
     list->count++;
     return TRUE;
 }
@@ -150,6 +273,7 @@ WindowHandle nextWindowBelow(Kit* kit, WindowHandle window) {
         for (int i = 0; i < list->count; i++) {
             list->knownWindows[i] = list->windows[i];
             list->knownProcessIds[i] = list->processIds[i];
+            list->knownClassTraits[i] = list->classTraits[i];
         }
         list->knownCount = list->count;
         list->count = 0;

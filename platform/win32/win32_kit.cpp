@@ -347,6 +347,7 @@ Kit* openWindow(int width, int height, int bpp, int flags) {
     DesktopLayout layout;
     readDesktopLayout(&layout);
     kit->desktop.map = desktopMapOf(&layout);
+    kit->desktop.layout = layout;
     kit->scale = kit->desktop.map.scale;
     const int windowWidth = width * kit->scale, windowHeight = height * kit->scale;
     // The first simulation frame moves the window to the cat; until then it

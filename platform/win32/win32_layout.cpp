@@ -71,6 +71,7 @@ void queryDesktop(Kit* kit, DesktopLayout* out) {
     toProgramLayout(&map, &desktop, out);
     if (!kit) return;
     kitDesktop(kit)->map = map;
+    kitDesktop(kit)->layout = desktop;
     kitSetScale(kit, map.scale);
 }
 
