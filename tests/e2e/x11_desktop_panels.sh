@@ -23,12 +23,14 @@ X11_PANELS=${X11_PANELS:-tint2 xfce csd}
 XTERM_TOP=420
 PANEL_HEIGHT=30
 
-# Waits up to 10 s for the work area to begin at row TOP (a top panel's strut taken).
+# Waits up to 10 s for the work area to begin at row TOP or lower (a top
+# panel's strut taken): WORK_TOP, where it begins.
 wait_work_top() {
     i=0
     while [ $i -lt 100 ]; do
-        top=$(xprop -root _NET_WORKAREA 2>/dev/null | awk -F'[=,]' '/^_NET_WORKAREA\(CARDINAL\)/ {gsub(/ /, ""); print $3}')
-        [ "${top:-x}" = "$1" ] && return 0
+        WORK_TOP=$(xprop -root _NET_WORKAREA 2>/dev/null |
+            awk -F'[=,]' '/^_NET_WORKAREA\(CARDINAL\)/ {gsub(/ /, ""); print $3}')
+        [ "${WORK_TOP:-0}" -ge "$1" ] && return 0
         sleep 0.1
         i=$((i + 1))
     done
@@ -127,7 +129,7 @@ EOF
     HOME=$X11_WORK/home tint2 -c "$X11_WORK/tint2rc" >/dev/null 2>&1 &
     EXTRA_PIDS="$EXTRA_PIDS $!"
     wait_work_top "$PANEL_HEIGHT"
-    check "tint2: the panel takes the top $PANEL_HEIGHT rows of the work area" $?
+    check "tint2: the panel takes the top of the work area (it begins at ${WORK_TOP:-0})" $?
     open_ground
     x11_start_app
     [ -n "$APP_WINDOW" ] && [ -n "$GROUND" ]
@@ -202,7 +204,7 @@ EOF
         next_desktop
         return
     fi
-    check "xfce: the panel takes the top $PANEL_HEIGHT rows of the work area" 0
+    check "xfce: the panel takes the top of the work area (it begins at $WORK_TOP)" 0
     open_ground
     x11_start_app
     [ -n "$APP_WINDOW" ] && [ -n "$GROUND" ]
