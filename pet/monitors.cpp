@@ -41,7 +41,7 @@ int monitorNear(const DesktopLayout* desktop, int64_t x, int64_t y) {
 MonitorSpan spanAt(const DesktopLayout* desktop, int64_t x, int64_t y) {
     const int count = desktop->monitorCount < MONITOR_CAPACITY ? desktop->monitorCount : MONITOR_CAPACITY;
     const ScreenRect& home = desktop->monitors[monitorNear(desktop, x, y)].workArea;
-    MonitorSpan span{home.left, home.right, home.top};
+    MonitorSpan span{home.left, home.right, home.top, 0, 0};
     // Each pass joins at least one more monitor or ends the loop, so count
     // passes are enough.
     for (int pass = 0; pass < count; pass++) {
@@ -55,6 +55,11 @@ MonitorSpan spanAt(const DesktopLayout* desktop, int64_t x, int64_t y) {
             if (r.left <= x && x < r.right && r.bottom >= span.top && r.top < span.top) span.top = r.top, grown = true;
         }
         if (!grown) break;
+    }
+    for (int i = 0; i < count; i++) {
+        const ScreenRect& r = desktop->monitors[i].workArea;
+        if (r.left < span.left) span.leftWall = 1;
+        if (r.right > span.right) span.rightWall = 1;
     }
     return span;
 }

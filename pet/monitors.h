@@ -14,9 +14,16 @@
 // thrown up to: from the monitor under (x, y), through every monitor beside it
 // (touching or overlapping) that also shows row y; and upwards through every
 // monitor above it that shows column x.
+//
+// An edge of the run is a wall when some monitor lies beyond it (at any row):
+// the floor next door is higher, or there is a gap, so past the edge lies space
+// no monitor shows between monitors that do. The whole cat stays inside a wall.
+// At an edge with no monitor beyond it, the outer edge of the desktop (and each
+// side of a single screen), half the cat may hang over, out of sight.
 struct MonitorSpan {
     int64_t left, right;  // right is one past the last column
     int64_t top;
+    int leftWall, rightWall;  // 1: a wall at that edge
 };
 
 // The layout the rules read: the App's desktop, or for an App put together by

@@ -19,20 +19,23 @@ int32_t roundToInt(double v) {
     return (int32_t)r;
 }
 
+int reachesFeet(const SurfaceRect& surface, int64_t feet) { return surface.bottom > feet ? 1 : 0; }
+
 namespace {
 
 // Back to front, so that a window in front which covers the cat throws away
 // what the windows behind it offered. *index: the surface whose top is the
 // line, or -1 for the floor.
 int64_t groundLine(const SurfaceRect* surfaces, int surfaceCount, int64_t floorLine, int32_t px, int32_t py, int* index) {
-    // Wide arithmetic: a desktop may report any rectangle, and x + 32 or top - 48
-    // must not wrap.
+    // Wide arithmetic: a desktop may report any rectangle, and x + 32, py + 48
+    // or top - 48 must not wrap.
     const int64_t probe = (int64_t)px + PROBE_OFFSET;
+    const int64_t feet = (int64_t)py + FOOT_OFFSET;
     int64_t result = floorLine;
     int found = -1;
     for (int i = surfaceCount - 1; i >= 0; i--) {
         const SurfaceRect& s = surfaces[i];
-        if (s.left <= probe && probe <= s.right) {
+        if (s.left <= probe && probe <= s.right && reachesFeet(s, feet)) {
             int64_t e = (int64_t)s.top - FOOT_OFFSET;
             if (py > e) {
                 result = floorLine;
@@ -131,11 +134,20 @@ void checkGroundAhead(App* app) {
 void clampAndSnap(App* app) {
     Actor* cat = &app->cat;
     const int32_t half = cat->width >> 1;
-    // Held at the outer edges of the monitors it is on, as at a single screen's.
+    // Held at the edges of the monitors it is on (monitors.h): half over the
+    // desktop's outer edges, as at a single screen's, wholly inside a wall.
     DesktopLayout single;
     const DesktopLayout& desktop = *layoutOf(app, &single);
     const MonitorSpan span = spanAt(&desktop, (int64_t)cat->x + half, (int64_t)cat->y + (cat->height >> 1));
-    if (cat->x < span.left - half) {
+    // At a wall the cat stops exactly where the walking rules stop a new walk,
+    // so a walk that ran into it does not set off again; one in the air bounces.
+    const bool standing = app->grounded == 1;
+    if (span.leftWall) {
+        if (cat->x < span.left) {
+            cat->x = clampToInt32(span.left);
+            cat->vx = standing ? 0.0 : cat->vx * EDGE_BOUNCE;
+        }
+    } else if (cat->x < span.left - half) {
         cat->x = clampToInt32(span.left + 1 - half);
         cat->vx *= EDGE_BOUNCE;
     }
@@ -143,7 +155,12 @@ void clampAndSnap(App* app) {
         cat->y = clampToInt32(span.top + 1);
         cat->vy = TOP_RESET_VY;
     }
-    if (cat->x > span.right - half) {
+    if (span.rightWall) {
+        if (cat->x > span.right - cat->width) {
+            cat->x = clampToInt32(span.right - cat->width);
+            cat->vx = standing ? 0.0 : cat->vx * EDGE_BOUNCE;
+        }
+    } else if (cat->x > span.right - half) {
         cat->x = clampToInt32(span.right - half - 1);
         cat->vx *= EDGE_BOUNCE;
     }

@@ -15,11 +15,22 @@ int32_t roundToInt(double v);
 // A wide result held inside the 32-bit range.
 int32_t clampToInt32(int64_t v);
 
+// A cat whose corner is at (px, py) has its feet on row py + 48: standing on a
+// window, that row is the window's top row (its standing line is top - 48).
+// A window reaches the feet when it occupies that row or any row below it
+// (bottom > py + 48). Only such a window counts for the ground: one that ends
+// at or above the feet (a small window over the cat's head, a panel at the top
+// of the screen) neither carries the cat nor hides what lies behind it. A
+// record made without a bottom reaches below everything.
+int reachesFeet(const SurfaceRect& surface, int64_t feet);
+
 // The standing line (a y for the cat's top-left corner) under a cat whose corner
-// would be at (px, py): the highest window line at or below py among the windows
-// spanning column px + 32 that lie in front of the front-most window covering the
-// cat, else the floor (workAreaHeight - 48). surfaces[0] is the front-most entry;
-// only the first surfaceCount entries are read. Pure.
+// would be at (px, py), among the windows spanning column px + 32 that reach the
+// feet: the highest window line at or below py among those in front of the
+// front-most one covering the cat (its top above the feet), else the floor
+// (workAreaHeight - 48). A window whose top is exactly at the feet is ground.
+// surfaces[0] is the front-most entry; only the first surfaceCount entries are
+// read. Pure.
 int32_t groundUnder(const SurfaceRect* surfaces, int surfaceCount, int workAreaHeight, int32_t px, int32_t py);
 
 // The standing line of the running program: as groundUnder over its surveyed
@@ -48,7 +59,11 @@ void checkGroundAhead(App* app);
 void walkStep(Actor* cat, int direction);
 // The jump off a ledge: away in the facing direction and up.
 void jumpAtLedge(Actor* cat);
-// Side and top clamps at the edges of the monitors the cat is on, then the snap to groundY for a standing cat not held.
+// Side and top clamps at the edges of the monitors the cat is on, then the snap
+// to groundY for a standing cat not held. Over an edge with no monitor beyond
+// it half the cat may hang (clamped back to one pixel less, vx times -0.3).
+// A wall (monitors.h) holds the whole cat on its own monitor: a standing cat
+// stops there (vx 0) where a walk would stop, a cat in the air bounces.
 void clampAndSnap(App* app);
 // prevX/prevY, then the position moves by the velocity, rounded halves to even.
 void integrate(Actor* cat);

@@ -11,6 +11,8 @@ const char COPY_MARK[] = "purrl";
 
 }  // namespace
 
+int isGroundWindow(int traits) { return traits == 0 ? 1 : 0; }
+
 void surveyWindows(App* app) {
     Kit* kit = app->kit;
     int count = 0;
@@ -31,7 +33,10 @@ void surveyWindows(App* app) {
         if (title[0] == COPY_MARK[0] && std::strstr(title, COPY_MARK)) std::memcpy(title, OWN_TITLE, sizeof OWN_TITLE);
         int visible = isWindowVisible(kit, window);
 
-        if (processId != app->ownProcessId && visible != 0 && std::strcmp(title, OWN_TITLE) != 0) {
+        // Asked last, of the windows that pass the cheap tests, so a plain
+        // desktop costs one question more a window.
+        if (processId != app->ownProcessId && visible != 0 && std::strcmp(title, OWN_TITLE) != 0 &&
+            isGroundWindow(windowTraits(kit, window))) {
             const int maximised = isWindowMaximised(kit, window);
             ScreenRect rect{};
             // A window is on the monitor that holds its centre.
@@ -43,7 +48,7 @@ void surveyWindows(App* app) {
                 hidden |= monitor;
                 if (hidden == everyMonitor) break;
             } else if (!(hidden & monitor)) {
-                app->surfaces[count] = SurfaceRect{rect.left, rect.right, rect.top};
+                app->surfaces[count] = SurfaceRect{rect.left, rect.right, rect.top, rect.bottom};
                 app->surfaceWindows[count] = window;
                 count++;
                 if (count > MAX_SURFACE_INDEX) break;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <climits>
+#include "pet/motion.h"
 #include "tests/desktop/desktop_run.h"
 #include "tests/pet/pet_run.h"
 
@@ -71,6 +72,94 @@ TEST(Monitors, WhereTheCatWalksFallsTurnsAndLands) {
         } else {
             EXPECT_LT(seenMiddle(app), c.reachedBeyond) << c.name;
         }
+        shutDown(app);
+    }
+}
+
+// A higher, smaller monitor beside the primary: following the cursor onto it,
+// the cat waits at the primary's edge with all of itself on the primary.
+TEST(Monitors, AtAnEdgeWithAMonitorBeyondTheWholeCatStaysOnItsOwn) {
+    struct Case {
+        const char* name;
+        std::vector<Monitor> monitors;
+        int startMiddle, startFeet;  // desktop px
+        int cursorX, cursorY;        // desktop px, followed
+        int wallLeft, wallRight;     // the cell stays within [wallLeft, wallRight)
+        int towardsRight;            // 1: it walks to wallRight, 0: to wallLeft
+    } cases[] = {
+        {"a higher, smaller monitor on the right", {PRIMARY, wholeMonitor(1280, 0, 2304, 600)}, 1100, 800, 1800, 300,
+         0, 1280, 1},
+        {"a higher, smaller monitor on the left", {PRIMARY, wholeMonitor(-1024, 0, 0, 600)}, 200, 800, -500, 300, 0,
+         1280, 0},
+        {"a gap before the next monitor", {PRIMARY, wholeMonitor(1400, 0, 2680, 800)}, 1100, 800, 2600, 20, 0, 1280, 1},
+        {"the upper of two stacked monitors", {PRIMARY, wholeMonitor(0, -600, 1024, 0)}, 800, 0, 1200, -590, 0, 1024,
+         1},
+    };
+    for (const Case& c : cases) {
+        App* app = startOnDesktop(DesktopSetup{c.monitors, 1});
+        Kit* kit = scriptedKit();
+        placeCatSeen(app, c.startMiddle, c.startFeet);
+        runFrames(app, 3);
+        kit->cursorX = c.cursorX;
+        kit->cursorY = c.cursorY;
+        int leftmost = INT_MAX, rightmost = INT_MIN;
+        for (int f = 0; f < 700; f++) {
+            runFrame(app);
+            leftmost = std::min(leftmost, seenCatLeft(app));
+            rightmost = std::max(rightmost, seenCatLeft(app) + CAT_CELL);
+        }
+        EXPECT_GE(leftmost, c.wallLeft) << c.name;
+        EXPECT_LE(rightmost, c.wallRight) << c.name;
+        // It went to the wall and waits there, on its own floor.
+        if (c.towardsRight) {
+            EXPECT_GE(seenCatLeft(app) + CAT_CELL, c.wallRight - 4) << c.name;
+        } else {
+            EXPECT_LE(seenCatLeft(app), c.wallLeft + 4) << c.name;
+        }
+        EXPECT_EQ(seenFeet(app), c.startFeet) << c.name;
+        EXPECT_EQ(app->grounded, 1) << c.name;
+        shutDown(app);
+    }
+}
+
+// The side clamps one frame at a time: half the cat may hang over an edge with
+// no monitor beyond it, as over a single screen's; at an edge with a monitor
+// beyond it the whole cat is held on its own, a thrown cat bouncing off it and
+// a walking one stopping dead.
+TEST(Monitors, SideClampsAtTheEdgesOfSeveralMonitors) {
+    const Monitor HIGHER_RIGHT = wholeMonitor(1280, 0, 2304, 600);
+    const Monitor HIGHER_LEFT = wholeMonitor(-1024, 0, 0, 600);
+    const Monitor BESIDE = wholeMonitor(1280, 0, 2560, 800);
+    struct Case {
+        const char* name;
+        std::vector<Monitor> monitors;
+        int x, y;  // program px
+        double vx;
+        int grounded;
+        int expX;
+        double expVx;
+    } cases[] = {
+        {"a wall on the right: the whole cat stays", {PRIMARY, HIGHER_RIGHT}, 1240, 752, 4, 1, 1216, 0},
+        {"a wall on the right, thrown: it bounces", {PRIMARY, HIGHER_RIGHT}, 1240, 700, 10, 0, 1216, -3},
+        {"right at the wall: untouched", {PRIMARY, HIGHER_RIGHT}, 1216, 752, 2, 1, 1216, 2},
+        {"a wall on the left", {PRIMARY, HIGHER_LEFT}, -20, 752, -4, 1, 0, 0},
+        {"at the wall on the left: untouched", {PRIMARY, HIGHER_LEFT}, 0, 752, -2, 1, 0, -2},
+        {"the monitor beyond shows the cat's row: no wall", {PRIMARY, HIGHER_RIGHT}, 1240, 400, 4, 1, 1240, 4},
+        {"the desktop's outer right edge: half may hang", {PRIMARY, BESIDE}, 2560 - 31, 752, 4, 1, 2560 - 33, -1.2},
+        {"the desktop's outer right edge, half over", {PRIMARY, BESIDE}, 2560 - 32, 752, 4, 1, 2560 - 32, 4},
+        {"the desktop's outer left edge: half may hang", {PRIMARY, BESIDE}, -33, 752, -4, 1, -31, 1.2},
+        {"the small monitor's outer right edge", {PRIMARY, HIGHER_RIGHT}, 2304 - 31, 552, 4, 1, 2304 - 33, -1.2},
+    };
+    for (const Case& c : cases) {
+        App* app = startOnDesktop(DesktopSetup{c.monitors, 1});
+        Actor* cat = &app->cat;
+        placeCat(app, c.x, c.y);
+        cat->vx = c.vx;
+        app->grounded = c.grounded;
+        clampAndSnap(app);
+        EXPECT_EQ(cat->x, c.expX) << c.name;
+        EXPECT_NEAR(cat->vx, c.expVx, 1e-12) << c.name;
+        EXPECT_EQ(cat->y, c.y) << c.name;
         shutDown(app);
     }
 }

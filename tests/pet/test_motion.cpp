@@ -38,6 +38,34 @@ TEST(Ground, StandingLineTable) {
         EXPECT_EQ(groundUnder(c.surfaces.data(), (int)c.surfaces.size(), HEIGHT, c.px, c.py), c.expected) << c.name;
 }
 
+// A cat at py has its feet on row py + 48; each window spans columns 100..300
+// under the probe of a cat at px 200. Front-most first.
+TEST(Ground, WindowsCoverOnlyTheRowsTheyOccupy) {
+    struct Case {
+        const char* name;
+        std::vector<SurfaceRect> surfaces;
+        int py;
+        int expected;
+    } cases[] = {
+        {"a window in front whose last row is just above the feet", {{100, 300, 100, 348}, {100, 300, 348, 600}}, 300,
+         300},
+        {"its last row on the feet: it covers the cat", {{100, 300, 100, 349}, {100, 300, 348, 600}}, 300,
+         FLOOR_LINE},
+        {"a record without a bottom covers the cat", {{100, 300, 100}, {100, 300, 348, 600}}, 300, FLOOR_LINE},
+        {"a one-row window whose top is at the feet is ground", {{100, 300, 348, 349}}, 300, 300},
+        {"a window of no rows at the feet is nothing", {{100, 300, 348, 348}}, 300, FLOOR_LINE},
+        {"a short window wholly below the cat is ground", {{100, 300, 100, 101}}, 40, 52},
+        {"a full-width strip at the top leaves the window below", {{0, 1280, 0, 30}, {100, 300, 348, 600}}, 300, 300},
+        {"falling past a short window ending above the feet", {{100, 300, 10, 47}, {100, 300, 348, 600}}, 0, 300},
+        {"falling beside a short window reaching the feet", {{100, 300, 10, 49}, {100, 300, 348, 600}}, 0,
+         FLOOR_LINE},
+        {"feet beyond the integers' end do not wrap", {{INT32_MIN, INT32_MAX, INT32_MIN, INT32_MAX}}, INT32_MAX,
+         FLOOR_LINE},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(groundUnder(c.surfaces.data(), (int)c.surfaces.size(), HEIGHT, 200, c.py), c.expected) << c.name;
+}
+
 TEST(Ground, StaleEntriesBeyondTheCountAreNotRead) {
     SurfaceRect surfaces[3] = {{0, 1280, 400}, {0, 1280, 200}, {0, 1280, 100}};
     EXPECT_EQ(groundUnder(surfaces, 1, HEIGHT, 500, 10), 352);

@@ -12,6 +12,7 @@ struct Win {
     uint32_t processId;
     const char* title;
     int visible, maximised;
+    int traits = 0;
 };
 
 // A desktop of the given windows below the program's own, each a distinct
@@ -20,8 +21,9 @@ App* surveyOf(const std::vector<Win>& wins) {
     App* app = startScripted();
     for (size_t i = 0; i < wins.size(); i++) {
         int left = 10 * (int)(i + 1);
-        scriptedAddWindow(wins[i].processId, wins[i].title, wins[i].visible, wins[i].maximised, left, 100 + left,
-                          left + 300, 700);
+        WindowHandle h = scriptedAddWindow(wins[i].processId, wins[i].title, wins[i].visible, wins[i].maximised, left,
+                                           100 + left, left + 300, 700);
+        scriptedFindWindow(h)->traits = wins[i].traits;
     }
     surveyWindows(app);
     return app;
@@ -59,6 +61,33 @@ TEST(Survey, WhichWindowsAreRecorded) {
             EXPECT_EQ(app->surfaces[0].right, c.lefts[0] + 300) << c.name;
             EXPECT_EQ(app->surfaces[0].top, 100 + c.lefts[0]) << c.name;
         }
+        shutDown(app);
+    }
+}
+
+TEST(Survey, WindowsAUserDoesNotSeeAsWindowsAreNotGround) {
+    struct Case {
+        const char* name;
+        std::vector<Win> wins;
+        std::vector<int> lefts;
+    } cases[] = {
+        {"a plain window is recorded with its bottom", {{OTHER, "Notes", 1, 0, 0}}, {10}},
+        {"a panel", {{OTHER, "Panel", 1, 0, WINDOW_PANEL}, {OTHER, "Notes", 1, 0}}, {20}},
+        {"a minimised window", {{OTHER, "Min", 1, 0, WINDOW_OUT_OF_SIGHT}, {OTHER, "Notes", 1, 0}}, {20}},
+        {"a see-through overlay", {{OTHER, "Overlay", 1, 0, WINDOW_SEE_THROUGH}, {OTHER, "Notes", 1, 0}}, {20}},
+        {"several bits at once", {{OTHER, "Both", 1, 0, WINDOW_PANEL | WINDOW_SEE_THROUGH}, {OTHER, "Notes", 1, 0}},
+         {20}},
+        {"a minimised maximised window hides nothing",
+         {{OTHER, "Big", 1, 1, WINDOW_OUT_OF_SIGHT}, {OTHER, "Notes", 1, 0}}, {20}},
+        {"a maximised see-through overlay hides nothing",
+         {{OTHER, "Overlay", 1, 1, WINDOW_SEE_THROUGH}, {OTHER, "Notes", 1, 0}, {OTHER, "Mail", 1, 0}}, {20, 30}},
+        {"a plain maximised window behind them still hides the rest",
+         {{OTHER, "Min", 1, 1, WINDOW_OUT_OF_SIGHT}, {OTHER, "Big", 1, 1}, {OTHER, "Notes", 1, 0}}, {}},
+    };
+    for (const Case& c : cases) {
+        App* app = surveyOf(c.wins);
+        EXPECT_EQ(recordedLefts(app), c.lefts) << c.name;
+        for (int i = 0; i < app->surfaceCount; i++) EXPECT_EQ(app->surfaces[i].bottom, 700) << c.name;
         shutDown(app);
     }
 }
