@@ -14,12 +14,15 @@
 #           decorations (GTK_CSD=1 zenity), whose shadow inside the window
 #           _GTK_FRAME_EXTENTS tells: the cat dropped above it stands with
 #           its feet within 1 px of the dialog's visible top.
-# X11_PANELS picks some of them (default: all three).
+#   hidden  mutter, which keeps a minimised window mapped and marks it
+#           _NET_WM_STATE_HIDDEN: the cat standing on an xterm falls to the
+#           floor when the xterm is minimised.
+# X11_PANELS picks some of them (default: all four).
 set -u
 . "$(dirname "$0")/x11_lib.sh"
 trap x11_cleanup EXIT
 
-X11_PANELS=${X11_PANELS:-tint2 xfce csd}
+X11_PANELS=${X11_PANELS:-tint2 xfce csd hidden}
 XTERM_TOP=420
 PANEL_HEIGHT=30
 
@@ -244,6 +247,32 @@ under_csd() {
     drop_above "$DIALOG" 640 "csd"
     check_feet "$DIALOG" "csd, on the dialog"
     import -window root "$X11_OUT/x11-desktop-panels-csd.png" 2>/dev/null
+    next_desktop
+}
+
+under_hidden() {
+    X11_WM=mutter
+    x11_start_desktop
+    open_ground
+    x11_start_app
+    [ -n "$APP_WINDOW" ] && [ -n "$GROUND" ]
+    check "hidden: the program's window and the xterm appear" $?
+    [ -n "$APP_WINDOW" ] && [ -n "$GROUND" ] || return
+    x11_visible_top "$GROUND"
+    x11_wait_top 10 $((VISIBLE_TOP - X11_STAND_TO_WINDOW_TOP))
+    check "hidden: the cat lands on the xterm: window top $((VISIBLE_TOP - X11_STAND_TO_WINDOW_TOP)) (at ${WIN_Y})" $?
+    xdotool windowminimize "$GROUND"
+    i=0
+    while ! xprop -id "$GROUND" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN && [ $i -lt 50 ]; do
+        sleep 0.1
+        i=$((i + 1))
+    done
+    state=$(xwininfo -id "$GROUND" | awk '/Map State/ {print $3}')
+    xprop -id "$GROUND" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN && [ "$state" = IsViewable ]
+    check "hidden: the minimised xterm is marked hidden and stays mapped ($state)" $?
+    floor=$(($(x11_work_area_height) - X11_STAND_TO_WINDOW_TOP))
+    x11_wait_top 10 "$floor"
+    check "hidden: the cat on the minimised xterm falls to the floor: window top $floor (at ${WIN_Y})" $?
     next_desktop
 }
 
