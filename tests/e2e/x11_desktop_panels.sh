@@ -17,12 +17,16 @@
 #   hidden  mutter, which keeps a minimised window mapped and marks it
 #           _NET_WM_STATE_HIDDEN: the cat standing on an xterm falls to the
 #           floor when the xterm is minimised.
-# X11_PANELS picks some of them (default: all four).
+#   overlay openbox with a click-through overlay over the whole screen
+#           (overlay.c: kept above, a thin border its only pixels, an empty
+#           input shape), stacked below the cat and above an xterm: the cat
+#           lands on the xterm.
+# X11_PANELS picks some of them (default: all five).
 set -u
 . "$(dirname "$0")/x11_lib.sh"
 trap x11_cleanup EXIT
 
-X11_PANELS=${X11_PANELS:-tint2 xfce csd hidden}
+X11_PANELS=${X11_PANELS:-tint2 xfce csd hidden overlay}
 XTERM_TOP=420
 PANEL_HEIGHT=30
 
@@ -273,6 +277,37 @@ under_hidden() {
     floor=$(($(x11_work_area_height) - X11_STAND_TO_WINDOW_TOP))
     x11_wait_top 10 "$floor"
     check "hidden: the cat on the minimised xterm falls to the floor: window top $floor (at ${WIN_Y})" $?
+    next_desktop
+}
+
+under_overlay() {
+    mkdir -p "$X11_OUT"
+    cc -O2 -o "$X11_OUT/overlay" "$X11_ROOT/tests/e2e/overlay.c" -lX11 -lXext
+    check "overlay: the overlay helper builds" $?
+    [ -x "$X11_OUT/overlay" ] || return
+    X11_WM=openbox
+    x11_start_desktop
+    open_ground
+    # Before the cat, so that the cat's window is mapped above it.
+    "$X11_OUT/overlay" &
+    EXTRA_PIDS="$EXTRA_PIDS $!"
+    x11_wait_client $!
+    OVERLAY=$CLIENT_WINDOW
+    x11_start_app
+    [ -n "$APP_WINDOW" ] && [ -n "$GROUND" ] && [ -n "$OVERLAY" ]
+    check "overlay: the program's window, the overlay and the xterm appear" $?
+    [ -n "$APP_WINDOW" ] && [ -n "$GROUND" ] && [ -n "$OVERLAY" ] || return
+    # The order openbox keeps, bottom to top: xterm, overlay, cat.
+    order=$(xprop -root _NET_CLIENT_LIST_STACKING | tr ',#' '  ' | awk -v g="$(printf 0x%x "$GROUND")" \
+        -v o="$(printf 0x%x "$OVERLAY")" -v a="$(printf 0x%x "$APP_WINDOW")" '
+        {for (i = 1; i <= NF; i++) if ($i ~ /^0x/) {n++; if ($i == g) gi = n; if ($i == o) oi = n; if ($i == a) ai = n}}
+        END {print (gi && oi && ai && gi < oi && oi < ai) ? "below" : "elsewhere"}')
+    [ "$order" = below ]
+    check "overlay: the overlay is stacked between the xterm and the cat ($order: $(printf "%x %x %x" "$GROUND" "$OVERLAY" "$APP_WINDOW"))" $?
+    x11_visible_top "$GROUND"
+    expected=$((VISIBLE_TOP - X11_STAND_TO_WINDOW_TOP))
+    x11_wait_top 10 "$expected"
+    check "overlay: the cat lands on the xterm under the overlay: window top $expected (at ${WIN_Y})" $?
     next_desktop
 }
 
