@@ -1,6 +1,7 @@
 #!/bin/sh
-# x11_desktop_panels.sh - ground on real desktops: a panel at the top, and a
-# window whose visible top is not its X window's top.
+# x11_desktop_panels.sh - ground on real desktops is what a user sees as a
+# window: not a panel at the top, a minimised window or a see-through
+# overlay, and a window's visible top, not its X window's.
 #
 #   tint2   openbox with tint2 as a 30 px bar at the top (a private tint2rc),
 #           an xterm below it across the screen: the cat lands on the xterm,
@@ -52,16 +53,30 @@ open_ground() {
     GROUND=$CLIENT_WINDOW
 }
 
-# The cat's feet against the visible top of window W, within 1 px; NAME says where.
+# check_feet W NAME: the cat's feet against the visible top of window W,
+# within 1 px: the lowest row it shows in a second of standing where it
+# stands (a cat batting or leaping in place lifts its feet for a while).
 check_feet() {
     x11_visible_top "$1"
-    x11_feet_row
-    gap=$((VISIBLE_TOP - ${FEET_ROW:-0}))
-    [ -n "$FEET_ROW" ] && [ "${gap#-}" -le 1 ]
-    check "$2: the cat's feet end at row ${FEET_ROW:-none}, the visible top is $VISIBLE_TOP" $?
+    x11_geometry "$APP_WINDOW"
+    standing=$WIN_Y
+    lowest=""
+    i=0
+    while [ $i -lt 10 ]; do
+        x11_feet_row
+        if [ "$WIN_Y" = "$standing" ] && [ -n "$FEET_ROW" ] && [ "$FEET_ROW" -gt "${lowest:-0}" ]; then
+            lowest=$FEET_ROW
+        fi
+        sleep 0.1
+        i=$((i + 1))
+    done
+    gap=$((VISIBLE_TOP - ${lowest:-0}))
+    [ -n "$lowest" ] && [ "${gap#-}" -le 1 ]
+    check "$2: the cat's feet end at row ${lowest:-none}, the visible top is $VISIBLE_TOP" $?
 }
 
-# Carries the cat to X and drops it above row 150; it lands on window W again.
+# drop_above W X NAME: carries the cat to column X and drops it above row
+# 150; it lands on window W.
 drop_above() {
     if x11_press_cat; then
         x11_carry_to "$2" 150 0.05
@@ -78,8 +93,9 @@ drop_above() {
     fi
 }
 
-# A small xterm opened above the column of a cat standing on window W, well
-# above its feet: for 2 s the cat's window stays where it stands.
+# small_window_above W NAME: a small xterm opened above the column of a cat
+# standing on window W, well above its feet: for 2 s the cat's window stays
+# where it stands.
 small_window_above() {
     x11_visible_top "$1"
     standing=$((VISIBLE_TOP - X11_STAND_TO_WINDOW_TOP))
@@ -105,6 +121,7 @@ small_window_above() {
     check "$2: the cat stays standing on the window under the small window: window top $standing (seen${moved:- nothing else})" $?
 }
 
+# Ends a desktop and all it ran, for the next one to start afresh.
 next_desktop() {
     x11_cleanup
     APP_PID=""
@@ -168,7 +185,6 @@ EOF
 
     drop_above "$GROUND" 640 "tint2"
     small_window_above "$GROUND" "tint2"
-    next_desktop
 }
 
 under_xfce() {
@@ -208,7 +224,6 @@ EOF
     EXTRA_PIDS="$EXTRA_PIDS $!"
     if ! wait_work_top "$PANEL_HEIGHT"; then
         echo "# xfce: xfce4-panel did not take the top of the work area here; its cases are not run"
-        next_desktop
         return
     fi
     check "xfce: the panel takes the top of the work area (it begins at $WORK_TOP)" 0
@@ -223,7 +238,6 @@ EOF
     check "xfce: the cat lands on the xterm below the panel: window top $expected (at ${WIN_Y})" $?
     drop_above "$GROUND" 640 "xfce"
     small_window_above "$GROUND" "xfce"
-    next_desktop
 }
 
 under_csd() {
@@ -251,7 +265,6 @@ under_csd() {
     drop_above "$DIALOG" 640 "csd"
     check_feet "$DIALOG" "csd, on the dialog"
     import -window root "$X11_OUT/x11-desktop-panels-csd.png" 2>/dev/null
-    next_desktop
 }
 
 under_hidden() {
@@ -277,7 +290,6 @@ under_hidden() {
     floor=$(($(x11_work_area_height) - X11_STAND_TO_WINDOW_TOP))
     x11_wait_top 10 "$floor"
     check "hidden: the cat on the minimised xterm falls to the floor: window top $floor (at ${WIN_Y})" $?
-    next_desktop
 }
 
 under_overlay() {
@@ -308,8 +320,10 @@ under_overlay() {
     expected=$((VISIBLE_TOP - X11_STAND_TO_WINDOW_TOP))
     x11_wait_top 10 "$expected"
     check "overlay: the cat lands on the xterm under the overlay: window top $expected (at ${WIN_Y})" $?
-    next_desktop
 }
 
-for desktop in $X11_PANELS; do "under_$desktop"; done
+for desktop in $X11_PANELS; do
+    "under_$desktop"
+    next_desktop
+done
 x11_finish
