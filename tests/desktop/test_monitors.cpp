@@ -103,13 +103,18 @@ TEST(Monitors, AtAnEdgeWithAMonitorBeyondTheWholeCatStaysOnItsOwn) {
         kit->cursorX = c.cursorX;
         kit->cursorY = c.cursorY;
         int leftmost = INT_MAX, rightmost = INT_MIN;
+        int lastMove = 0;  // the last frame the cat was seen somewhere new
         for (int f = 0; f < 700; f++) {
+            const int was = seenCatLeft(app);
             runFrame(app);
             leftmost = std::min(leftmost, seenCatLeft(app));
             rightmost = std::max(rightmost, seenCatLeft(app) + CAT_CELL);
+            if (seenCatLeft(app) != was) lastMove = f;
         }
         EXPECT_GE(leftmost, c.wallLeft) << c.name;
         EXPECT_LE(rightmost, c.wallRight) << c.name;
+        // It stops there, and does not walk into the wall again and again.
+        EXPECT_LT(lastMove, 400) << c.name;
         // It went to the wall and waits there, on its own floor.
         if (c.towardsRight) {
             EXPECT_GE(seenCatLeft(app) + CAT_CELL, c.wallRight - 4) << c.name;
