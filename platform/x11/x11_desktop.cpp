@@ -244,6 +244,9 @@ void x11ReadWindowReports(Kit* kit, int readSocket) {
                 atom == a.netWmStrut || atom == a.netWmStrutPartial || atom == a.netWmDesktop ||
                 atom == a.gtkFrameExtents)
                 w = e.xproperty.window;
+            // The own window's margins for a compositor may change as it
+            // draws; its own facts do not hold them.
+            if (atom == a.gtkFrameExtents && w == kit->window) w = 0;
             // A window given WM_STATE is a client now, of a frame that may
             // have been read as holding none: read the tree again.
             if (atom == a.wmState && e.xproperty.state == PropertyNewValue) {
