@@ -10,10 +10,10 @@ target_include_directories(purrlix PRIVATE ${PROJECT_SOURCE_DIR})
 # The core calls the backend and the backend the core's drawing: link as a group.
 target_link_libraries(purrlix PRIVATE
   -Wl,--start-group purrlix_core purrlix_x11 purrlix_assets -Wl,--end-group)
-# Xlib, Xext, XInput, RandR, Xinerama, the screen saver's (Xss) and xcb are the system's
-# shared libraries, so their security fixes reach the program with the system's
+# Xlib, Xext, XInput, RandR, Xinerama, the screen saver's (Xss), xcb and its Shape are the
+# system's shared libraries, so their security fixes reach the program with the system's
 # updates. ALSA is opened at the first meow.
-target_link_libraries(purrlix PRIVATE X11 X11-xcb Xext Xi Xrandr Xinerama Xss xcb pthread dl)
+target_link_libraries(purrlix PRIVATE X11 X11-xcb Xext Xi Xrandr Xinerama Xss xcb xcb-shape pthread dl)
 
 # ---- cmake --install: the program, its menu entry, icons, manual page and page ----
 include(GNUInstallDirs)

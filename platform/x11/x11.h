@@ -10,6 +10,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <pthread.h>
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
 #include <atomic>
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include "platform/desktop_map.h"
 #include "platform/kit.h"
 #include "platform/random.h"
+#include "platform/x11/x11_rules.h"
 
 // The windows of one stacking-order snapshot; deeper stacks are cut here.
 constexpr int X11_STACK_CAPACITY = 4096;
@@ -27,9 +29,10 @@ constexpr int X11_SHAPE_RECT_CAPACITY = 200 * 100;
 constexpr int X11_TITLE_FETCH = 32;
 
 // What the survey asks of one window, fetched for the whole stack at once.
-// The properties (process, title, states, frame extents) rarely change: they
-// are kept from one survey to the next and fetched again only when the window
-// reports a change of one of them, or is destroyed.
+// The properties (process, title, states, frame extents, type, struts,
+// desktop, GTK's shadow, input shape) rarely change: they are kept from one
+// survey to the next and fetched again only when the window reports a change
+// of one of them, or is destroyed.
 struct X11WindowFacts {
     Window window;
     int propertiesKnown;  // 0: fetch them with the next snapshot
@@ -39,9 +42,11 @@ struct X11WindowFacts {
     int maximised;
     int haveExtents;
     uint32_t extents[4];  // left, right, top, bottom
+    long gtkExtents[4];   // _GTK_FRAME_EXTENTS, the same order; zeros when absent
+    X11WindowKind kind;   // for windowTraits, with the current desktop
     int visible;
     int rectKnown;    // 0: ask the server (no frame extents published)
-    ScreenRect rect;
+    ScreenRect rect;  // as a user sees it: GTK's shadow left out
 };
 
 struct X11Atoms {
@@ -51,12 +56,16 @@ struct X11Atoms {
     Atom netWmStateMaximizedVert, netWmStateMaximizedHorz, netWmStateFullscreen;
     Atom netActiveWindow, netClientList, netClientListStacking, netFrameExtents, netWorkarea, netCurrentDesktop;
     Atom netSupported, motifWmHints;
+    Atom netWmStateHidden, netWmWindowType, netWmWindowTypeDock, netWmWindowTypeDesktop;
+    Atom netWmStrut, netWmStrutPartial, netWmDesktop, gtkFrameExtents;
 };
 
 // The answers to one window's questions in the survey, in flight.
 struct X11FactRequests {
     int askedProperties;
     xcb_get_property_cookie_t pid, netName, name, state, extents;
+    xcb_get_property_cookie_t type, strut, strutPartial, desktop, gtkExtents, wmState;
+    xcb_shape_get_rectangles_cookie_t input;
     xcb_get_window_attributes_cookie_t attributes;
     xcb_get_geometry_cookie_t geometry;
     xcb_translate_coordinates_cookie_t origin;
@@ -160,6 +169,11 @@ struct Kit {
     // which asks about its own window first, before the snapshot.
     X11WindowFacts ownFacts;
     int ownFactsValid;
+    // The desktop shown (_NET_CURRENT_DESKTOP; ALL_DESKTOPS when none is
+    // published), read with a survey's batch after the kit thread saw it change.
+    std::atomic<int> desktopChanged;
+    uint32_t currentDesktop;
+    int mainShapeEvent;         // the Shape extension's event code on the main connection
 
     // ---- the desktop's layout (x11_layout.cpp) ----
     DesktopMap map;             // main thread: desktop px <-> program px, from the latest layout

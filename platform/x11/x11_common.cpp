@@ -44,6 +44,8 @@ void x11InternAtoms(Display* display, X11Atoms* atoms) {
         "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_FULLSCREEN",
         "_NET_ACTIVE_WINDOW", "_NET_CLIENT_LIST", "_NET_CLIENT_LIST_STACKING", "_NET_FRAME_EXTENTS", "_NET_WORKAREA",
         "_NET_CURRENT_DESKTOP", "_NET_SUPPORTED", "_MOTIF_WM_HINTS",
+        "_NET_WM_STATE_HIDDEN", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DOCK", "_NET_WM_WINDOW_TYPE_DESKTOP",
+        "_NET_WM_STRUT", "_NET_WM_STRUT_PARTIAL", "_NET_WM_DESKTOP", "_GTK_FRAME_EXTENTS",
     };
     constexpr int COUNT = (int)(sizeof NAMES / sizeof NAMES[0]);
     static_assert(sizeof(X11Atoms) == COUNT * sizeof(Atom), "one name for every atom");

@@ -2,6 +2,7 @@
 // stacking order and what the survey asks of each window, the pointer, the web
 // address, the meow and the embedded resources.
 #include <X11/Xatom.h>
+#include <X11/extensions/shape.h>
 #include <errno.h>
 #include <spawn.h>
 #include <sys/mman.h>
@@ -74,9 +75,17 @@ static Window topLevelOf(Display* d, Window root, Window window) {
 // holds it directly or inside a wrapper of its own.
 constexpr int CLIENT_DEPTH = 3;
 
+// What the main connection hears of a window it watches: its properties
+// changing, and its end.
+constexpr long WATCHED_EVENTS = PropertyChangeMask | StructureNotifyMask;
+
 // The window carrying WM_STATE at or below `window`, top-most first; 0 when
-// there is none.
+// there is none. Each window looked at is watched first: a window manager may
+// give the client its WM_STATE after its frame is mapped and listed (mutter,
+// by a tenth of a second; kwin, as it maps the frame), and that change is
+// then heard (x11ReadWindowReports).
 static Window clientOf(Display* d, Atom wmState, Window window, int depth) {
+    XSelectInput(d, window, WATCHED_EVENTS);
     Atom type = None;
     int format = 0;
     unsigned long items = 0, after = 0;
@@ -100,9 +109,8 @@ static Window clientOf(Display* d, Atom wmState, Window window, int depth) {
 // Reads the root's children again, bottom to top, and finds the client of
 // each one not known from the last reading. A frame keeps its client until
 // windows go or are reparented. A frame without one is looked at again when
-// new windows come or the window manager lists a new client: a manager may
-// map the frame before it gives the client its WM_STATE (mutter does, by a
-// tenth of a second). An override-redirect window never holds a client.
+// new windows come, the window manager lists a new client, or a window below
+// one is given WM_STATE. An override-redirect window never holds a client.
 static void readTopLevels(Kit* kit) {
     Display* d = kit->display;
     int changes = kit->clientsChanged.exchange(0);
@@ -156,6 +164,8 @@ static void readTopLevels(Kit* kit) {
 // need not be in that order).
 static void snapshotStack(Kit* kit) {
     kit->stackCount = 0;
+    // A client given its WM_STATE since the last survey is ground in this one.
+    x11ReadWindowReports(kit, 1);
     if (kit->stackingChanged.exchange(0) || kit->clientsChanged.load()) readTopLevels(kit);
     int own = -1;
     for (int i = 0; i < kit->topCount && own < 0; i++)
@@ -230,10 +240,24 @@ void x11ReadWindowReports(Kit* kit, int readSocket) {
         if (e.type == PropertyNotify) {
             Atom atom = e.xproperty.atom;
             if (atom == a.netWmPid || atom == a.netWmName || atom == XA_WM_NAME || atom == a.netWmState ||
-                atom == a.netFrameExtents)
+                atom == a.netFrameExtents || atom == a.wmState || atom == a.netWmWindowType ||
+                atom == a.netWmStrut || atom == a.netWmStrutPartial || atom == a.netWmDesktop ||
+                atom == a.gtkFrameExtents)
                 w = e.xproperty.window;
+            // The own window's margins for a compositor may change as it
+            // draws; its own facts do not hold them.
+            if (atom == a.gtkFrameExtents && w == kit->window) w = 0;
+            // A window given WM_STATE is a client now, of a frame that may
+            // have been read as holding none: read the tree again.
+            if (atom == a.wmState && e.xproperty.state == PropertyNewValue) {
+                kit->stackingChanged.store(1);
+                kit->clientsChanged.fetch_or(1);
+            }
         } else if (e.type == DestroyNotify) {
             w = e.xdestroywindow.window;
+        } else if (kit->mainShapeEvent && e.type == kit->mainShapeEvent + ShapeNotify) {
+            const XShapeEvent& shape = *(const XShapeEvent*)&e;
+            if (shape.kind == ShapeInput) w = shape.window;
         }
         if (!w) continue;
         if (w == kit->ownFacts.window) kit->ownFacts.propertiesKnown = 0;
@@ -252,9 +276,38 @@ static const X11WindowFacts* lastFactsOf(Kit* kit, Window window, int at) {
     return nullptr;
 }
 
+// What a window's type, struts, states, desktop and input shape make it to
+// a user: the replies to one window's questions.
+static X11WindowKind kindOf(const X11Atoms& a, xcb_get_property_reply_t* type, xcb_get_property_reply_t* strut,
+                            xcb_get_property_reply_t* strutPartial, xcb_get_property_reply_t* desktop,
+                            xcb_get_property_reply_t* wmState, const uint32_t* states, int stateCount,
+                            xcb_shape_get_rectangles_reply_t* input) {
+    X11WindowKind k{};
+    uint32_t types[8];
+    int n = replyLongs(type, XA_ATOM, types, 8);
+    for (int i = 0; i < n; i++) {
+        k.dock |= types[i] == (uint32_t)a.netWmWindowTypeDock;
+        k.desktopType |= types[i] == (uint32_t)a.netWmWindowTypeDesktop;
+    }
+    uint32_t words[4];
+    long reserved[4];
+    n = replyLongs(strutPartial, XA_CARDINAL, words, 4);
+    if (n < 4) n = replyLongs(strut, XA_CARDINAL, words, 4);
+    for (int i = 0; i < n; i++) reserved[i] = (long)words[i];
+    k.reserves = n == 4 && strutReserves(reserved, 4);
+    for (int i = 0; i < stateCount; i++) k.hidden |= states[i] == (uint32_t)a.netWmStateHidden;
+    uint32_t state = 0;
+    k.hidden |= replyLongs(wmState, a.wmState, &state, 1) == 1 && state == IconicState;
+    uint32_t on = ALL_DESKTOPS;
+    k.desktop = replyLongs(desktop, XA_CARDINAL, &on, 1) == 1 ? on : ALL_DESKTOPS;
+    k.noInput = input && input->rectangles_len == 0;
+    return k;
+}
+
 // Sends every question about every window of the stack, then reads the
 // answers: what windowProcessId, windowTitle, isWindowVisible,
-// isWindowMaximised and windowRect would each have asked on their own.
+// isWindowMaximised, windowTraits and windowRect would each have asked on
+// their own.
 static void fetchFacts(Kit* kit) {
     kit->factsValid = 0;
     xcb_connection_t* c = x11QueryConnection(kit);
@@ -266,6 +319,13 @@ static void fetchFacts(Kit* kit) {
     // The own window rides along as one more, its facts kept apart.
     X11WindowFacts* own = &kit->ownFacts;
     bool asked = false;
+    // The desktop shown, asked again only when the kit thread saw it change.
+    bool askDesktop = kit->desktopChanged.exchange(0) != 0;
+    xcb_get_property_cookie_t desktopCookie{};
+    if (askDesktop) {
+        desktopCookie = askProperty(c, kit->root, a.netCurrentDesktop, XA_CARDINAL, 1);
+        asked = true;
+    }
     for (int i = 0; i <= kit->stackCount; i++) {
         bool isOwn = i == kit->stackCount;
         Window w = isOwn ? kit->window : kit->stack[i];
@@ -282,6 +342,18 @@ static void fetchFacts(Kit* kit) {
             q.name = askProperty(c, w, XA_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, X11_TITLE_FETCH / 4);
             q.state = askProperty(c, w, a.netWmState, XA_ATOM, 32);
             q.extents = askProperty(c, w, a.netFrameExtents, XA_CARDINAL, 4);
+            // What kind of window it is, asked of the others only: the own
+            // window's shape changes with every step.
+            if (!isOwn) {
+                q.type = askProperty(c, w, a.netWmWindowType, XA_ATOM, 8);
+                q.strut = askProperty(c, w, a.netWmStrut, XA_CARDINAL, 4);
+                q.strutPartial = askProperty(c, w, a.netWmStrutPartial, XA_CARDINAL, 4);
+                q.desktop = askProperty(c, w, a.netWmDesktop, XA_CARDINAL, 1);
+                q.gtkExtents = askProperty(c, w, a.gtkFrameExtents, XA_CARDINAL, 4);
+                q.wmState = askProperty(c, w, a.wmState, a.wmState, 1);
+                xcb_shape_select_input(c, (xcb_window_t)w, 1);
+                q.input = xcb_shape_get_rectangles(c, (xcb_window_t)w, XCB_SHAPE_SK_INPUT);
+            }
         } else if (!isOwn) {
             facts[i] = *kept;
         }
@@ -294,6 +366,12 @@ static void fetchFacts(Kit* kit) {
     }
     // Nothing to ask (no window below, the own properties kept): no round trip.
     if (asked) xcb_flush(c);
+    if (askDesktop) {
+        xcb_get_property_reply_t* r = propertyReply(c, desktopCookie);
+        uint32_t shown = ALL_DESKTOPS;
+        kit->currentDesktop = replyLongs(r, XA_CARDINAL, &shown, 1) == 1 ? shown : ALL_DESKTOPS;
+        std::free(r);
+    }
     // A window that vanished answers each question with an error: read as
     // nothing there, as the one-at-a-time calls do.
     for (int i = 0; i <= kit->stackCount; i++) {
@@ -323,6 +401,31 @@ static void fetchFacts(Kit* kit) {
             }
             f->maximised = (vert && horz) || full;
             f->haveExtents = replyLongs(extents, XA_CARDINAL, f->extents, 4) == 4;
+            f->kind = X11WindowKind{};
+            f->kind.desktop = ALL_DESKTOPS;
+            for (long& e : f->gtkExtents) e = 0;
+            if (!isOwn) {
+                xcb_get_property_reply_t* type = propertyReply(c, q.type);
+                xcb_get_property_reply_t* strut = propertyReply(c, q.strut);
+                xcb_get_property_reply_t* strutPartial = propertyReply(c, q.strutPartial);
+                xcb_get_property_reply_t* desktop = propertyReply(c, q.desktop);
+                xcb_get_property_reply_t* gtk = propertyReply(c, q.gtkExtents);
+                xcb_get_property_reply_t* wmState = propertyReply(c, q.wmState);
+                xcb_generic_error_t* error = nullptr;
+                xcb_shape_get_rectangles_reply_t* input = xcb_shape_get_rectangles_reply(c, q.input, &error);
+                std::free(error);
+                f->kind = kindOf(a, type, strut, strutPartial, desktop, wmState, states, n, input);
+                uint32_t shadow[4];
+                if (replyLongs(gtk, XA_CARDINAL, shadow, 4) == 4)
+                    for (int k = 0; k < 4; k++) f->gtkExtents[k] = (long)shadow[k];
+                std::free(type);
+                std::free(strut);
+                std::free(strutPartial);
+                std::free(desktop);
+                std::free(gtk);
+                std::free(wmState);
+                std::free(input);
+            }
             std::free(pid);
             std::free(netName);
             std::free(name);
@@ -358,8 +461,9 @@ static void fetchFacts(Kit* kit) {
         } else {
             int x = origin->dst_x, y = origin->dst_y, b = geometry->border_width;
             const uint32_t* e = f->extents;
-            f->rect = ScreenRect{x - b - (int)e[0], y - b - (int)e[2], x + geometry->width + b + (int)e[1],
-                                 y + geometry->height + b + (int)e[3]};
+            ScreenRect outer{x - b - (int)e[0], y - b - (int)e[2], x + geometry->width + b + (int)e[1],
+                             y + geometry->height + b + (int)e[3]};
+            f->rect = visibleRect(outer, f->gtkExtents);
         }
         std::free(geometry);
         std::free(origin);
@@ -463,18 +567,59 @@ int isWindowMaximised(Kit* kit, WindowHandle window) {
 }
 
 int windowTraits(Kit* kit, WindowHandle window) {
-    (void)kit;
-    (void)window;
-    return 0;
+    if ((Window)window == kit->window) return 0;
+    if (const X11WindowFacts* f = factsOf(kit, window)) return windowTraitsOf(f->kind, kit->currentDesktop);
+    // Asked outside a survey: one question at a time.
+    Display* d = kit->display;
+    Window w = (Window)window;
+    const X11Atoms& a = kit->atoms;
+    X11WindowKind k{};
+    long values[8];
+    int n = x11ReadLongs(d, w, a.netWmWindowType, XA_ATOM, values, 8);
+    for (int i = 0; i < n; i++) {
+        k.dock |= (Atom)values[i] == a.netWmWindowTypeDock;
+        k.desktopType |= (Atom)values[i] == a.netWmWindowTypeDesktop;
+    }
+    n = x11ReadLongs(d, w, a.netWmStrutPartial, XA_CARDINAL, values, 4);
+    if (n < 4) n = x11ReadLongs(d, w, a.netWmStrut, XA_CARDINAL, values, 4);
+    k.reserves = n == 4 && strutReserves(values, 4);
+    n = x11ReadLongs(d, w, a.netWmState, XA_ATOM, values, 8);
+    for (int i = 0; i < n; i++) k.hidden |= (Atom)values[i] == a.netWmStateHidden;
+    k.hidden |= x11ReadLongs(d, w, a.wmState, a.wmState, values, 1) == 1 && values[0] == IconicState;
+    k.desktop = x11ReadLongs(d, w, a.netWmDesktop, XA_CARDINAL, values, 1) == 1 ? (uint32_t)values[0] : ALL_DESKTOPS;
+    int count = 0, ordering = 0;
+    unsigned before = x11ErrorCount();
+    XRectangle* input = XShapeGetRectangles(d, w, ShapeInput, &count, &ordering);
+    k.noInput = x11ErrorCount() == before && !input && count == 0;
+    if (input) XFree(input);
+    uint32_t shown = ALL_DESKTOPS;
+    if (x11ReadLongs(d, kit->root, a.netCurrentDesktop, XA_CARDINAL, values, 1) == 1) shown = (uint32_t)values[0];
+    return windowTraitsOf(k, shown);
 }
 
-// The window's outer rectangle in desktop pixels.
+// The window's outer rectangle in desktop pixels, less GTK's shadow.
+static void outerWindowRect(Kit* kit, WindowHandle window, ScreenRect* out);
+
 static void desktopWindowRect(Kit* kit, WindowHandle window, ScreenRect* out) {
     const X11WindowFacts* f = factsOf(kit, window);
     if (f && f->rectKnown) {
         *out = f->rect;
         return;
     }
+    ScreenRect outer;
+    outerWindowRect(kit, window, &outer);
+    long shadow[4] = {0, 0, 0, 0};
+    if (f) {
+        for (int i = 0; i < 4; i++) shadow[i] = f->gtkExtents[i];
+    } else if (x11ReadLongs(kit->display, (Window)window, kit->atoms.gtkFrameExtents, XA_CARDINAL, shadow, 4) != 4) {
+        for (long& e : shadow) e = 0;
+    }
+    *out = visibleRect(outer, shadow);
+}
+
+// The window's outer rectangle in desktop pixels: its frame's, or its own and
+// the frame's extents.
+static void outerWindowRect(Kit* kit, WindowHandle window, ScreenRect* out) {
     *out = ScreenRect{0, 0, 0, 0};
     Display* d = kit->display;
     Window w = (Window)window, rootReturn, child;

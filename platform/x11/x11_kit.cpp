@@ -380,6 +380,9 @@ static void serveEvent(Kit* kit, XEvent* e) {
             kit->stackingChanged.store(1);
             kit->clientsChanged.fetch_or(1);
         }
+        // Windows on the desktop left go out of sight, those on the one shown come back.
+        if (e->xproperty.window == kit->root && e->xproperty.atom == kit->atoms.netCurrentDesktop)
+            kit->desktopChanged.store(1);
         break;
     case VisibilityNotify:
         // A window manager that ignores the above state: raise the window ourselves.
@@ -602,6 +605,11 @@ Kit* openWindow(int width, int height, int bpp, int flags) {
         std::exit(1);
     }
     Kit* kit = (Kit*)std::calloc(1, sizeof(Kit));
+    // The main connection hears other windows' input shapes change.
+    int mainShapeEvent = 0;
+    if (XShapeQueryExtension(mainDisplay, &mainShapeEvent, &shapeError)) kit->mainShapeEvent = mainShapeEvent;
+    kit->currentDesktop = ALL_DESKTOPS;
+    kit->desktopChanged.store(1);
     kit->display = mainDisplay;
     kit->kitDisplay = d;
     kit->screenNumber = DefaultScreen(d);

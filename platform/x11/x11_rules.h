@@ -1,8 +1,10 @@
 // x11_rules.h - the X11 backend's rules for the desktop's layout: the work
-// area a dock's strut leaves on each monitor, and the dots per inch in the
-// resource database. Kept free of X's headers so the unit tests hold them to
+// area a dock's strut leaves on each monitor, the dots per inch in the
+// resource database, and what a user sees of a window (its kind, its visible
+// edges). Kept free of X's headers so the unit tests hold them to
 // account on any system.
 #pragma once
+#include <cstdint>
 #include <cstdlib>
 #include "platform/desktop.h"
 // scaleForDpi and readScaleSetting: the same rules on every desktop.
@@ -80,4 +82,51 @@ inline int xftDpiOf(const char* resources) {
         if (*line) line++;
     }
     return 0;
+}
+
+// _NET_WM_DESKTOP's value for a window shown on every desktop.
+constexpr uint32_t ALL_DESKTOPS = 0xFFFFFFFFu;
+
+// Whether a strut (_NET_WM_STRUT's four numbers, or the first four of
+// _NET_WM_STRUT_PARTIAL) reserves any edge: a panel set to hide leaves its
+// strut in place with nothing reserved.
+inline bool strutReserves(const long* strut, int count) {
+    for (int i = 0; i < count && i < 4; i++)
+        if (strut[i] > 0) return true;
+    return false;
+}
+
+// What the survey learnt of a window's properties and input shape.
+struct X11WindowKind {
+    int dock;         // _NET_WM_WINDOW_TYPE_DOCK
+    int desktopType;  // _NET_WM_WINDOW_TYPE_DESKTOP: the desktop's own picture and icons
+    int reserves;     // a strut that reserves an edge
+    int hidden;       // _NET_WM_STATE_HIDDEN, or WM_STATE's iconic state
+    int noInput;      // an empty input shape: the mouse passes through it
+    uint32_t desktop; // _NET_WM_DESKTOP; ALL_DESKTOPS when on all, or not published
+};
+
+// windowTraits for a window of that kind while `currentDesktop` is shown
+// (ALL_DESKTOPS when the window manager publishes none): a window on another
+// desktop is out of sight, one on all of them or on none said is not.
+inline int windowTraitsOf(const X11WindowKind& k, uint32_t currentDesktop) {
+    int traits = 0;
+    if (k.dock || k.reserves) traits |= WINDOW_PANEL;
+    if (k.hidden) traits |= WINDOW_OUT_OF_SIGHT;
+    if (k.desktop != ALL_DESKTOPS && currentDesktop != ALL_DESKTOPS && k.desktop != currentDesktop)
+        traits |= WINDOW_OUT_OF_SIGHT;
+    if (k.desktopType || k.noInput) traits |= WINDOW_SEE_THROUGH;
+    return traits;
+}
+
+// The part of a window's outer rectangle a user sees: GTK's client-side
+// decorations draw their shadow inside the window and say how wide it is in
+// _GTK_FRAME_EXTENTS (left, right, top, bottom). Extents that would leave
+// nothing are not believed.
+inline ScreenRect visibleRect(const ScreenRect& outer, const long* gtkExtents) {
+    const long l = gtkExtents[0], r = gtkExtents[1], t = gtkExtents[2], b = gtkExtents[3];
+    if (l < 0 || r < 0 || t < 0 || b < 0 || l + r >= (long)outer.right - outer.left ||
+        t + b >= (long)outer.bottom - outer.top)
+        return outer;
+    return ScreenRect{outer.left + (int)l, outer.top + (int)t, outer.right - (int)r, outer.bottom - (int)b};
 }

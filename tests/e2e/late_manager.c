@@ -3,8 +3,12 @@
  * its WM_STATE a while later, then lists it in _NET_CLIENT_LIST. Anything
  * that reads the frames in that gap finds a frame with no client yet.
  *
- *   late_manager [DELAY_MS]   the gap between mapping a frame and WM_STATE
- *                             (default 500)
+ *   late_manager [DELAY_MS] [list-first]
+ *                 DELAY_MS: the gap between mapping a frame and WM_STATE
+ *                 (default 500); list-first: the client is listed in
+ *                 _NET_CLIENT_LIST as its frame is mapped, before that gap,
+ *                 so that nothing on the root tells of the WM_STATE given
+ *                 after it
  *
  * The program's own window (title "purrlix") gets no frame: it is mapped at
  * once with its WM_STATE and kept above the others, as a dock is. Every
@@ -50,6 +54,7 @@ static int ignoreErrors(Display *d, XErrorEvent *e) {
 
 int main(int argc, char **argv) {
     long delayMs = argc > 1 ? atol(argv[1]) : 500;
+    int listFirst = argc > 2 && !strcmp(argv[2], "list-first");
     Display *d = XOpenDisplay(NULL);
     if (!d) {
         fprintf(stderr, "late_manager: no display\n");
@@ -96,11 +101,12 @@ int main(int argc, char **argv) {
             XReparentWindow(d, w, frame, 0, 0);
             XMapWindow(d, frame);
             if (program != None) XRaiseWindow(d, program);
+            if (listFirst) listClient(d, root, w);
             XSync(d, False);
             usleep((useconds_t)(delayMs * 1000));
             setWmState(d, w);
             XMapWindow(d, w);
-            listClient(d, root, w);
+            if (!listFirst) listClient(d, root, w);
             XFlush(d);
         }
     }

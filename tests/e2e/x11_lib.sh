@@ -80,7 +80,7 @@ x11_start_desktop() {
     case $X11_WM in
     openbox) HOME=$X11_WORK/home openbox >/dev/null 2>&1 & ;;
     mutter) HOME=$X11_WORK/home dbus-run-session mutter --x11 >/dev/null 2>&1 & ;;
-    xfwm4) HOME=$X11_WORK/home dbus-run-session xfwm4 --compositor=off >/dev/null 2>&1 & ;;
+    xfwm4) HOME=$X11_WORK/home dbus-run-session xfwm4 --compositor="${X11_XFWM4_COMPOSITOR:-off}" >/dev/null 2>&1 & ;;
     *) HOME=$X11_WORK/home dbus-run-session "$wm_command" >/dev/null 2>&1 & ;;
     esac
     OPENBOX_PID=$!
@@ -175,6 +175,42 @@ x11_wait_top() {
         i=$((i + 1))
     done
     return 1
+}
+
+# Waits up to 10 s for a window of process PID to be shown (viewable):
+# CLIENT_WINDOW, empty when none was.
+x11_wait_client() {
+    CLIENT_WINDOW=""
+    i=0
+    while [ -z "$CLIENT_WINDOW" ] && [ $i -lt 200 ]; do
+        for w in $(xdotool search --pid "$1" 2>/dev/null); do
+            if xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsViewable'; then CLIENT_WINDOW=$w; fi
+        done
+        [ -n "$CLIENT_WINDOW" ] || sleep 0.05
+        i=$((i + 1))
+    done
+}
+
+# The top row of a client window a user sees, in root coordinates:
+# VISIBLE_TOP, its client top less the window manager's frame above it, or
+# with GTK's client-side shadow inside it left out. VISIBLE_LEFT likewise.
+x11_visible_top() {
+    x11_geometry "$1"
+    eval "$(xprop -id "$1" _NET_FRAME_EXTENTS _GTK_FRAME_EXTENTS 2>/dev/null | awk -F'[=,]' '
+        /^_NET_FRAME_EXTENTS\(CARDINAL\)/ {gsub(/ /, ""); print "frame_left=" $2 "; frame_top=" $4}
+        /^_GTK_FRAME_EXTENTS\(CARDINAL\)/ {gsub(/ /, ""); print "shadow_left=" $2 "; shadow_top=" $4}')"
+    VISIBLE_TOP=$((WIN_Y - ${frame_top:-0} + ${shadow_top:-0}))
+    VISIBLE_LEFT=$((WIN_X - ${frame_left:-0} + ${shadow_left:-0}))
+    unset frame_top frame_left shadow_top shadow_left
+}
+
+# One past the cat's lowest opaque row in root coordinates, from the bounding
+# shape of its window (the shape is the drawn pixels): FEET_ROW; empty when
+# the window shows nothing.
+x11_feet_row() {
+    x11_geometry "$APP_WINDOW"
+    FEET_ROW=$(xwininfo -shape -id "$APP_WINDOW" 2>/dev/null | awk -v y0="$WIN_Y" '
+        /Window shape extents/ {split($4, s, /[x+]/); if (s[2] > 0) print y0 + s[4] + s[2]}')
 }
 
 # Raw RGB bytes of a screen rectangle, one "r g b" line per pixel, row by row.

@@ -110,4 +110,60 @@ TEST(X11Scale, FromDpiAndTheEnvironment) {
     }
 }
 
+// What a window is to a user, from its properties: a panel by its type or a
+// strut that reserves room, out of sight when hidden or on another desktop,
+// see-through when it is the desktop or lets the mouse through.
+TEST(X11WindowKinds, TraitsFromTypeStrutsStatesDesktopAndInput) {
+    struct Case {
+        const char* name;
+        X11WindowKind kind;
+        uint32_t shown;  // the current desktop
+        int traits;
+    };
+    const uint32_t ALL = ALL_DESKTOPS;
+    const Case cases[] = {
+        {"a plain window on the desktop shown", {0, 0, 0, 0, 0, 1}, 1, 0},
+        {"a plain window on every desktop", {0, 0, 0, 0, 0, ALL}, 3, 0},
+        {"no current desktop published", {0, 0, 0, 0, 0, 2}, ALL, 0},
+        {"a window on another desktop", {0, 0, 0, 0, 0, 2}, 0, WINDOW_OUT_OF_SIGHT},
+        {"a minimised window kept mapped", {0, 0, 0, 1, 0, 0}, 0, WINDOW_OUT_OF_SIGHT},
+        {"a dock", {1, 0, 0, 0, 0, ALL}, 0, WINDOW_PANEL},
+        {"a normal window reserving an edge", {0, 0, 1, 0, 0, 0}, 0, WINDOW_PANEL},
+        {"a hidden dock on another desktop", {1, 0, 1, 1, 0, 4}, 0, WINDOW_PANEL | WINDOW_OUT_OF_SIGHT},
+        {"the desktop's own window", {0, 1, 0, 0, 0, ALL}, 0, WINDOW_SEE_THROUGH},
+        {"a click-through overlay", {0, 0, 0, 0, 1, 0}, 0, WINDOW_SEE_THROUGH},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.traits, windowTraitsOf(c.kind, c.shown)) << c.name;
+}
+
+TEST(X11WindowKinds, OnlyAStrutWithRoomReservedMakesAPanel) {
+    const long none[4] = {0, 0, 0, 0}, top[4] = {0, 0, 30, 0}, left[4] = {48, 0, 0, 0}, bottom[4] = {0, 0, 0, 26};
+    EXPECT_FALSE(strutReserves(none, 4));
+    EXPECT_TRUE(strutReserves(top, 4));
+    EXPECT_TRUE(strutReserves(left, 4));
+    EXPECT_TRUE(strutReserves(bottom, 4));
+    // Fewer than four numbers read: only those count.
+    EXPECT_FALSE(strutReserves(bottom, 3));
+}
+
+// A GTK window with client-side decorations: the shadow inside it is not
+// what a user sees; extents that leave nothing are a broken property.
+TEST(X11VisibleEdges, GtkShadowLeftOut) {
+    struct Case {
+        const char* name;
+        long extents[4];  // left, right, top, bottom
+        ScreenRect want;
+    };
+    const ScreenRect outer{100, 200, 500, 500};
+    const Case cases[] = {
+        {"no shadow", {0, 0, 0, 0}, outer},
+        {"a shadow all round", {23, 23, 15, 31}, {123, 215, 477, 469}},
+        {"a window tiled to the left", {0, 23, 0, 0}, {100, 200, 477, 500}},
+        {"wider than the window", {200, 200, 0, 0}, outer},
+        {"taller than the window", {0, 0, 150, 160}, outer},
+        {"negative", {-5, 0, 0, 0}, outer},
+    };
+    for (const Case& c : cases) expectRect(c.want, visibleRect(outer, c.extents), c.name, "visible");
+}
+
 }  // namespace
