@@ -69,6 +69,7 @@ struct App {
     int menuPressHeld;    // 1 while the left press that chose an item of a moved menu is down
     int menuMode;         // 0 simulation, 1 context menu, 2 settings panel
     int carryingCursor;   // 1 / -1
+    double catchCalmUntil;  // s: a cursor freed by a click is not caught before this frame time
     int dragActive;       // 1 / -1
     int cursorX, cursorY;          // desktop cursor of this simulation frame
     int prevCursorX, prevCursorY;  // ... and of the one before

@@ -73,7 +73,12 @@ void holdCursorAtMouth(App* app) {
     setCursorPos(app->kit, m.x, m.y);
     app->heldCursorX = m.x;
     app->heldCursorY = m.y;
-    if (app->buttons > 0 && (app->buttons & 3)) app->carryingCursor = -1;
+    if (app->buttons > 0 && (app->buttons & 3)) {
+        app->carryingCursor = -1;
+        // The same click picks the cat up; dropped beside the cursor it would
+        // have it in its mouth again before the user could take it away.
+        app->catchCalmUntil = app->lastFrameTime + FREED_CURSOR_CALM;
+    }
 }
 
 void swatUpAction(App* app) { swat(app, SWAT_UP_SEQUENCE, SWAT_UP_REACH2, SWAT_NUDGE_SPREAD, 0); }
@@ -104,6 +109,7 @@ void stalkingAction(App* app) {
 void catchTest(App* app) {
     const Actor* cat = &app->cat;
     const int64_t x = cat->x, y = cat->y;
+    if (app->lastFrameTime < app->catchCalmUntil) return;
     if (x + CATCH_INSET <= app->cursorX && app->cursorX <= x + cat->width - CATCH_INSET && y + CATCH_INSET <= app->cursorY &&
         app->cursorY <= y + cat->height - CATCH_INSET) {
         app->carryingCursor = 1;

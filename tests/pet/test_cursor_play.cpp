@@ -235,6 +235,38 @@ TEST(CursorPlayRun, CatchesAndCarriesTheCursor) {
     shutDown(app);
 }
 
+// A carried cursor freed by a click: the click also picks the cat up, and the
+// cat let go of lands beside the cursor it just dropped. With every chance
+// succeeding it bats, stalks and pounces at once; it keeps its paws off the
+// cursor for FREED_CURSOR_CALM seconds, and catches it again after that.
+TEST(CursorPlayRun, ACursorFreedByAClickIsNotCaughtAgainAtOnce) {
+    App* app = startStanding(400, 400 + MOUTH_LEFT, FLOOR_LINE + MOUTH_DROP);
+    Kit* kit = scriptedKit();
+    queueDraws(0.04, 20000);
+    app->carryingCursor = 1;
+    kit->mouseX = kit->cursorX - kit->windowX;
+    kit->mouseY = kit->cursorY - kit->windowY;
+    kit->mouseButtons = 1;
+    runFrames(app, 4);
+    ASSERT_EQ(app->carryingCursor, -1);
+    ASSERT_EQ(app->cat.state, Dragged);
+    kit->mouseButtons = 0;
+    const double freedAt = kit->clock;
+
+    int played = 0;
+    while (kit->clock < freedAt + FREED_CURSOR_CALM - 2 * FRAME_PERIOD) {
+        runFrames(app, 1);
+        played |= app->cat.state == Stalking || app->cat.state == SwatUp || app->cat.state == SwatSide;
+        ASSERT_EQ(app->carryingCursor, -1) << "caught again " << kit->clock - freedAt << " s after it was freed";
+    }
+    EXPECT_TRUE(played) << "the cat went on playing with the cursor meanwhile";
+
+    int frames = 0;
+    while (app->carryingCursor != 1 && frames < 2000) frames += runFrames(app, 1);
+    EXPECT_EQ(app->carryingCursor, 1) << "caught again once the calm was over";
+    shutDown(app);
+}
+
 TEST(CursorPlayRun, LettingGoByChanceOnlyOnTheGround) {
     App* app = startStanding(400, 0, 0);
     app->carryingCursor = 1;
