@@ -30,7 +30,7 @@ constexpr const char* USAGE =
     "PURRLIX_SCALE set to 1, 2, 3 or 4 gives the size of the cat's pixels instead of the primary monitor's "
     "scale.\n"
     "\n"
-    "purrlix.exe --help shows this text, purrlix.exe --version the version.\n";
+    "The argument --help shows this text, and --version the version.\n";
 #else
 constexpr const char* USAGE =
     "purrlix %s - a cat that lives on your desktop\n"

@@ -14,9 +14,10 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         static char answer[ANSWER_CAPACITY];
         if (request == WrongArguments) {
             // A mistake names what was not understood and where to look, not the whole usage.
+            // The argument on a line of its own: the box wraps prose at its hyphens.
             std::snprintf(answer, ANSWER_CAPACITY,
-                          "purrlix.exe does not understand the argument \"%s\". Start it without arguments for "
-                          "the cat, or with --help to see what it takes.",
+                          "purrlix.exe does not understand this argument:\n\n%s\n\nStart it without arguments "
+                          "for the cat; the argument --help shows what it takes.",
                           wrongArgument(__argc, __argv));
         } else {
             requestText(request, answer, ANSWER_CAPACITY);
