@@ -188,4 +188,50 @@ TEST(OnScreen, APressThatChoseAnItemInAMovedMenuDoesNotGrabTheCat) {
     }
 }
 
+// The settings panel moved down to fit under a top bar, a colour picked with
+// the left button over the place where the cat really stands, and the panel
+// closed by a right press while the left one is still held: the window goes
+// back up under the still cursor, which is then over the cat. The press was
+// the panel's; the cat is not grabbed by it, and a new press after the release
+// grabs it.
+TEST(OnScreen, APressHeldWhenAMovedPanelClosesDoesNotGrabTheCat) {
+    for (const EdgeCase& c : EDGE_CASES) {
+        // Only a panel moved down lies over the place where the cat stands;
+        // elsewhere a press there is on the cat drawn below the panel.
+        if (c.panelDy == 0) continue;
+        App* app = startAtEdge(c);
+        Kit* kit = scriptedKit();
+        const int s = kit->map.scale;
+        const int catX = app->cat.x, catY = app->cat.y;
+
+        frameWith(app, 100, 180, 2);
+        frameWith(app, 100, 180, 0);
+        frameWith(app, 100, 116, 1);
+        ASSERT_EQ(app->menuMode, 2) << c.name;
+        frameWith(app, 100, 180, 0);
+        // The cat's middle on the desktop, and where that is in the moved window.
+        const int pressX = seenMiddle(app), pressY = seenCatTop(app) + 40 * s;
+        kit->cursorX = pressX;
+        kit->cursorY = pressY;
+        const int inX = (pressX - kit->windowX) / s, inY = (pressY - kit->windowY) / s;
+        ASSERT_LE(inY, SETTINGS_PANEL_BOTTOM) << c.name << ": the press is on the panel";
+        frameWith(app, inX, inY, 1);
+        frameWith(app, inX, inY, 3);
+        ASSERT_EQ(app->menuMode, 0) << c.name;
+        for (int f = 0; f < 16; f++) {
+            frameWith(app, (pressX - kit->windowX) / s, (pressY - kit->windowY) / s, 1);
+            ASSERT_NE(app->cat.state, Dragged) << c.name << ", frame " << f;
+        }
+        for (int f = 0; f < 4; f++) frameWith(app, 0, 0, 0);
+        EXPECT_EQ(app->cat.x, catX) << c.name;
+        EXPECT_EQ(app->cat.y, catY) << c.name;
+
+        kit->cursorX = seenMiddle(app);
+        kit->cursorY = seenCatTop(app) + 40 * s;
+        frameWith(app, (kit->cursorX - kit->windowX) / s, (kit->cursorY - kit->windowY) / s, 1);
+        EXPECT_EQ(app->cat.state, Dragged) << c.name;
+        shutDown(app);
+    }
+}
+
 }  // namespace
