@@ -332,6 +332,15 @@ static KeyCode findEscapeKey(Display* d) {
     return found;
 }
 
+// picom (and compton before it) shadows every window of a dock type by its
+// whole rectangle, shape or not: a dark square around the cat. This is the
+// property it reads to leave one window without.
+static void setNoShadow(Display* d, Window window) {
+    long noShadow = 0;
+    XChangeProperty(d, window, XInternAtom(d, "_COMPTON_SHADOW", False), XA_CARDINAL, 32, PropModeReplace,
+                    (unsigned char*)&noShadow, 1);
+}
+
 // The root reports every top-level window's configure event: the stacking
 // order is read again only when one may have changed it. The window's own
 // moves change nothing there and are the most frequent by far.
@@ -418,7 +427,12 @@ static void serveEvent(Kit* kit, XEvent* e) {
         }
         break;
     case ReparentNotify:
-        if (e->xreparent.window == kit->window) kit->parent = e->xreparent.parent;
+        if (e->xreparent.window == kit->window) {
+            kit->parent = e->xreparent.parent;
+            // picom reads the shadow property of the top-level window: in a
+            // manager's frame that is the frame, which must carry it too.
+            if (kit->parent != kit->root) setNoShadow(kit->kitDisplay, kit->parent);
+        }
         if (e->xreparent.event == kit->root) {
             kit->stackingChanged.store(1);
             kit->clientsChanged.fetch_or(2);
@@ -545,6 +559,7 @@ static void setWindowProperties(Kit* kit) {
     long noExtents[4] = {0, 0, 0, 0};
     XChangeProperty(d, kit->window, XInternAtom(d, "_GTK_FRAME_EXTENTS", False), XA_CARDINAL, 32, PropModeReplace,
                     (unsigned char*)noExtents, 4);
+    setNoShadow(d, kit->window);
     long states[3] = {(long)a.netWmStateAbove, (long)a.netWmStateSkipTaskbar, (long)a.netWmStateSkipPager};
     XChangeProperty(d, kit->window, a.netWmState, XA_ATOM, 32, PropModeReplace, (unsigned char*)states, 3);
     long pid = (long)getpid();

@@ -80,7 +80,7 @@ x11_start_desktop() {
     case $X11_WM in
     openbox) HOME=$X11_WORK/home openbox >/dev/null 2>&1 & ;;
     mutter) HOME=$X11_WORK/home dbus-run-session mutter --x11 >/dev/null 2>&1 & ;;
-    xfwm4) HOME=$X11_WORK/home dbus-run-session xfwm4 --compositor=off >/dev/null 2>&1 & ;;
+    xfwm4) HOME=$X11_WORK/home dbus-run-session xfwm4 --compositor="${X11_XFWM4_COMPOSITOR:-off}" >/dev/null 2>&1 & ;;
     *) HOME=$X11_WORK/home dbus-run-session "$wm_command" >/dev/null 2>&1 & ;;
     esac
     OPENBOX_PID=$!
