@@ -181,6 +181,8 @@ struct Kit {
     std::atomic<int> clickSpotX, clickSpotY;  // frame px around which clicks are the window's; x < 0: none
     std::atomic<int> clickSpotChanged;        // the kit thread must put the input shape again
     int shapeCount;             // kit thread: rectangles of the shape last built, in shapeRects
+    Atom frameExtentsAtom;      // _GTK_FRAME_EXTENTS
+    long drawnMargins[4];       // kit thread: the margins around the drawn part last told in it
 };
 
 // Interns every atom of X11Atoms in one round trip.

@@ -16,6 +16,7 @@
 #include <ctime>
 #include "platform/constants.h"
 #include "platform/row_hash.h"
+#include "platform/x11/x11_drawn.h"
 #include "platform/x11/x11.h"
 
 // s between two raises when the window manager does not keep the window above,
@@ -28,6 +29,10 @@ constexpr double RAISE_INTERVAL = 0.5;
 constexpr long WINDOW_EVENTS = ExposureMask | FocusChangeMask | PropertyChangeMask | StructureNotifyMask |
                                EnterWindowMask | LeaveWindowMask | ButtonPressMask | ButtonReleaseMask |
                                KeyPressMask | KeyReleaseMask | KeymapStateMask;
+// Window px: the drawn part's edges, as told in _GTK_FRAME_EXTENTS, are
+// rounded out to multiples of this, so that the legs of a walking cat do
+// not change the property at every step.
+constexpr int DRAWN_EDGE_STEP = 8;
 // Bytes of stack for the kit thread, which keeps its frames shallow.
 constexpr size_t KIT_STACK_BYTES = 256 * 1024;
 // Rows of the frame converted to the display's depth at a time on their way
@@ -159,6 +164,24 @@ static int buildShape(Kit* kit) {
     return count;
 }
 
+// Panels that hide from the active window (Xfce's "intelligently") and
+// other pagers take the window's rectangle less its _GTK_FRAME_EXTENTS, the
+// margins a client-side-decorated window draws only shadow in. Here the
+// margins are the transparent ones around what is drawn: the window counts
+// as no larger than the cat. Told only when they change. Under the frame's
+// lock, once the shape is built.
+static void tellDrawnMargins(Kit* kit, int count) {
+    long margins[4];
+    const int width = kit->screen.width * kit->scale, height = kit->screen.height * kit->scale;
+    if (!drawnMargins(kit->shapeRects, count, width, height, DRAWN_EDGE_STEP, margins)) return;
+    bool same = true;
+    for (int i = 0; i < 4; i++) same = same && margins[i] == kit->drawnMargins[i];
+    if (same) return;
+    for (int i = 0; i < 4; i++) kit->drawnMargins[i] = margins[i];
+    XChangeProperty(kit->kitDisplay, kit->window, kit->frameExtentsAtom, XA_CARDINAL, 32, PropModeReplace,
+                    (unsigned char*)margins, 4);
+}
+
 // Takes what changed since the last look, shows it, and reshapes the window if
 // the set of transparent pixels changed with it. A frame still being drawn is
 // left alone (the erase before a redraw never shows); its handover wakes the
@@ -228,7 +251,10 @@ static void present(Kit* kit) {
     if (grew)
         XShapeCombineRectangles(kit->kitDisplay, kit->window, ShapeBounding, 0, 0, kit->shapeRects, n, ShapeSet,
                                 YXBanded);
-    if (maskChanged) kit->shapeCount = n;
+    if (maskChanged) {
+        kit->shapeCount = n;
+        tellDrawnMargins(kit, n);
+    }
     // The click spot around a carried cursor takes clicks where nothing shows.
     const bool spotMoved = kit->clickSpotChanged.exchange(0) != 0;
     if (maskChanged || spotMoved) x11PutInputShape(kit);
@@ -281,6 +307,7 @@ static void applyScale(Kit* kit, int scale) {
     int n = buildShape(kit);
     XShapeCombineRectangles(d, kit->window, ShapeBounding, 0, 0, kit->shapeRects, n, ShapeSet, YXBanded);
     kit->shapeCount = n;
+    tellDrawnMargins(kit, n);
     x11PutInputShape(kit);
     kit->shapeUpdates.fetch_add(1);
     putRows(kit, 0, 0, kit->screen.width, kit->screen.height);
@@ -554,11 +581,12 @@ static void setWindowProperties(Kit* kit) {
     Atom windowType = XInternAtom(d, "_NET_WM_WINDOW_TYPE", False);
     Atom dock = XInternAtom(d, "_NET_WM_WINDOW_TYPE_DOCK", False);
     XChangeProperty(d, kit->window, windowType, XA_ATOM, 32, PropModeReplace, (unsigned char*)&dock, 1);
-    // Frame extents of its own, all zero: a compositor takes the window for
-    // one that draws its own shadow and draws none around the cat.
-    long noExtents[4] = {0, 0, 0, 0};
-    XChangeProperty(d, kit->window, XInternAtom(d, "_GTK_FRAME_EXTENTS", False), XA_CARDINAL, 32, PropModeReplace,
-                    (unsigned char*)noExtents, 4);
+    // Frame extents of its own, all zero until something is drawn
+    // (tellDrawnMargins): a compositor takes the window for one that draws
+    // its own shadow and draws none around the cat.
+    kit->frameExtentsAtom = XInternAtom(d, "_GTK_FRAME_EXTENTS", False);
+    XChangeProperty(d, kit->window, kit->frameExtentsAtom, XA_CARDINAL, 32, PropModeReplace,
+                    (unsigned char*)kit->drawnMargins, 4);
     setNoShadow(d, kit->window);
     long states[3] = {(long)a.netWmStateAbove, (long)a.netWmStateSkipTaskbar, (long)a.netWmStateSkipPager};
     XChangeProperty(d, kit->window, a.netWmState, XA_ATOM, 32, PropModeReplace, (unsigned char*)states, 3);
