@@ -17,6 +17,7 @@
 #include "platform/desktop_map.h"
 #include "platform/kit.h"
 #include "platform/random.h"
+#include "platform/x11/x11_drawn.h"
 
 // The windows of one stacking-order snapshot; deeper stacks are cut here.
 constexpr int X11_STACK_CAPACITY = 4096;
@@ -182,7 +183,7 @@ struct Kit {
     std::atomic<int> clickSpotChanged;        // the kit thread must put the input shape again
     int shapeCount;             // kit thread: rectangles of the shape last built, in shapeRects
     Atom frameExtentsAtom;      // _GTK_FRAME_EXTENTS
-    long drawnMargins[4];       // kit thread: the margins around the drawn part last told in it
+    DrawnBox toldBox;           // kit thread: the box around the drawn part last told in it
 };
 
 // Interns every atom of X11Atoms in one round trip.

@@ -1,30 +1,53 @@
 // x11_drawn.h - the window's transparent margins around what it shows, as
 // _GTK_FRAME_EXTENTS tells them to panels and window managers. Kept free of
-// X's headers so the unit tests hold the rule to account on any system.
+// X's headers so the unit tests hold the rules to account on any system.
 #pragma once
 
-// The margins (left, right, top, bottom) of a width x height window around
-// the first `count` of its shape's rectangles (anything with x, y, width and
-// height), each edge rounded outwards to a multiple of `step`, never past the
-// window's edge. False, and the margins untouched, when the shape is empty.
+// Window px: a box told is what is drawn grown by this on every side, so
+// that a cat moving its legs or tail stays inside it ...
+constexpr int DRAWN_BOX_GROWTH = 8;
+// ... and it is told again only when what is drawn leaves it, or shrinks
+// more than this inside it on some side. Each change makes some window
+// managers (kwin) configure the window again: it must be rare.
+constexpr int DRAWN_BOX_SLACK = 24;
+
+// A rectangle of the window, px; right and bottom exclusive.
+struct DrawnBox {
+    int left, top, right, bottom;
+};
+
+// The box around the first `count` of the window's shape rectangles
+// (anything with x, y, width and height). False when the shape is empty.
 template <typename Rect>
-bool drawnMargins(const Rect* rects, int count, int width, int height, int step, long margins[4]) {
+bool drawnBox(const Rect* rects, int count, DrawnBox* box) {
     if (count <= 0) return false;
-    int left = width, top = height, right = 0, bottom = 0;
-    for (int i = 0; i < count; i++) {
+    DrawnBox b{rects[0].x, rects[0].y, rects[0].x + rects[0].width, rects[0].y + rects[0].height};
+    for (int i = 1; i < count; i++) {
         const Rect& r = rects[i];
-        if (r.x < left) left = r.x;
-        if (r.y < top) top = r.y;
-        if (r.x + r.width > right) right = r.x + r.width;
-        if (r.y + r.height > bottom) bottom = r.y + r.height;
+        if (r.x < b.left) b.left = r.x;
+        if (r.y < b.top) b.top = r.y;
+        if (r.x + r.width > b.right) b.right = r.x + r.width;
+        if (r.y + r.height > b.bottom) b.bottom = r.y + r.height;
     }
-    left -= left % step;
-    top -= top % step;
-    right += (step - right % step) % step;
-    bottom += (step - bottom % step) % step;
-    margins[0] = left;
-    margins[1] = right < width ? width - right : 0;
-    margins[2] = top;
-    margins[3] = bottom < height ? height - bottom : 0;
+    *box = b;
     return true;
+}
+
+// The box to tell for what is drawn now, given the one told before, in a
+// width x height window: the same while what is drawn stays inside it and
+// fills it to within DRAWN_BOX_SLACK on every side; else what is drawn
+// grown by DRAWN_BOX_GROWTH, never past the window's edges.
+inline DrawnBox boxToTell(const DrawnBox& told, const DrawnBox& drawn, int width, int height) {
+    const bool inside = drawn.left >= told.left && drawn.top >= told.top && drawn.right <= told.right &&
+                        drawn.bottom <= told.bottom;
+    const bool snug = drawn.left - told.left <= DRAWN_BOX_SLACK && drawn.top - told.top <= DRAWN_BOX_SLACK &&
+                      told.right - drawn.right <= DRAWN_BOX_SLACK && told.bottom - drawn.bottom <= DRAWN_BOX_SLACK;
+    if (inside && snug) return told;
+    DrawnBox grown{drawn.left - DRAWN_BOX_GROWTH, drawn.top - DRAWN_BOX_GROWTH, drawn.right + DRAWN_BOX_GROWTH,
+                   drawn.bottom + DRAWN_BOX_GROWTH};
+    if (grown.left < 0) grown.left = 0;
+    if (grown.top < 0) grown.top = 0;
+    if (grown.right > width) grown.right = width;
+    if (grown.bottom > height) grown.bottom = height;
+    return grown;
 }

@@ -16,7 +16,6 @@
 #include <ctime>
 #include "platform/constants.h"
 #include "platform/row_hash.h"
-#include "platform/x11/x11_drawn.h"
 #include "platform/x11/x11.h"
 
 // s between two raises when the window manager does not keep the window above,
@@ -29,10 +28,6 @@ constexpr double RAISE_INTERVAL = 0.5;
 constexpr long WINDOW_EVENTS = ExposureMask | FocusChangeMask | PropertyChangeMask | StructureNotifyMask |
                                EnterWindowMask | LeaveWindowMask | ButtonPressMask | ButtonReleaseMask |
                                KeyPressMask | KeyReleaseMask | KeymapStateMask;
-// Window px: the drawn part's edges, as told in _GTK_FRAME_EXTENTS, are
-// rounded out to multiples of this, so that the legs of a walking cat do
-// not change the property at every step.
-constexpr int DRAWN_EDGE_STEP = 8;
 // Bytes of stack for the kit thread, which keeps its frames shallow.
 constexpr size_t KIT_STACK_BYTES = 256 * 1024;
 // Rows of the frame converted to the display's depth at a time on their way
@@ -164,20 +159,21 @@ static int buildShape(Kit* kit) {
     return count;
 }
 
-// Panels that hide from the active window (Xfce's "intelligently") and
-// other pagers take the window's rectangle less its _GTK_FRAME_EXTENTS, the
-// margins a client-side-decorated window draws only shadow in. Here the
-// margins are the transparent ones around what is drawn: the window counts
-// as no larger than the cat. Told only when they change. Under the frame's
-// lock, once the shape is built.
+// Panels that hide from the active window (Xfce's "intelligently") take
+// the window's rectangle less its _GTK_FRAME_EXTENTS, the margins a
+// client-side-decorated window draws only shadow in. Here the margins are
+// the transparent ones around what is drawn: the window counts as little
+// larger than the cat. Told only when boxToTell asks for it. Under the
+// frame's lock, once the shape is built.
 static void tellDrawnMargins(Kit* kit, int count) {
-    long margins[4];
+    DrawnBox drawn;
+    if (!drawnBox(kit->shapeRects, count, &drawn)) return;
     const int width = kit->screen.width * kit->scale, height = kit->screen.height * kit->scale;
-    if (!drawnMargins(kit->shapeRects, count, width, height, DRAWN_EDGE_STEP, margins)) return;
-    bool same = true;
-    for (int i = 0; i < 4; i++) same = same && margins[i] == kit->drawnMargins[i];
-    if (same) return;
-    for (int i = 0; i < 4; i++) kit->drawnMargins[i] = margins[i];
+    const DrawnBox told = kit->toldBox;
+    const DrawnBox box = boxToTell(told, drawn, width, height);
+    if (box.left == told.left && box.top == told.top && box.right == told.right && box.bottom == told.bottom) return;
+    kit->toldBox = box;
+    long margins[4] = {box.left, width - box.right, box.top, height - box.bottom};
     XChangeProperty(kit->kitDisplay, kit->window, kit->frameExtentsAtom, XA_CARDINAL, 32, PropModeReplace,
                     (unsigned char*)margins, 4);
 }
@@ -307,6 +303,8 @@ static void applyScale(Kit* kit, int scale) {
     int n = buildShape(kit);
     XShapeCombineRectangles(d, kit->window, ShapeBounding, 0, 0, kit->shapeRects, n, ShapeSet, YXBanded);
     kit->shapeCount = n;
+    // The box told is in the old scale's pixels: tell it anew.
+    kit->toldBox = DrawnBox{0, 0, width, height};
     tellDrawnMargins(kit, n);
     x11PutInputShape(kit);
     kit->shapeUpdates.fetch_add(1);
@@ -585,8 +583,10 @@ static void setWindowProperties(Kit* kit) {
     // (tellDrawnMargins): a compositor takes the window for one that draws
     // its own shadow and draws none around the cat.
     kit->frameExtentsAtom = XInternAtom(d, "_GTK_FRAME_EXTENTS", False);
+    kit->toldBox = DrawnBox{0, 0, kit->screen.width * kit->scale, kit->screen.height * kit->scale};
+    long noMargins[4] = {0, 0, 0, 0};
     XChangeProperty(d, kit->window, kit->frameExtentsAtom, XA_CARDINAL, 32, PropModeReplace,
-                    (unsigned char*)kit->drawnMargins, 4);
+                    (unsigned char*)noMargins, 4);
     setNoShadow(d, kit->window);
     long states[3] = {(long)a.netWmStateAbove, (long)a.netWmStateSkipTaskbar, (long)a.netWmStateSkipPager};
     XChangeProperty(d, kit->window, a.netWmState, XA_ATOM, 32, PropModeReplace, (unsigned char*)states, 3);

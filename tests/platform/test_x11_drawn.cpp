@@ -1,5 +1,5 @@
-// The X11 window's margins around what it shows: what a panel that hides
-// from the active window takes for the window's size.
+// The X11 window's box around what it shows: what a panel that hides from
+// the active window takes for the window, told again only when it must be.
 #include <gtest/gtest.h>
 
 #include "platform/x11/x11_drawn.h"
@@ -11,41 +11,47 @@ struct ShapeRun {
     unsigned short width, height;
 };
 
-struct MarginCase {
-    const char* name;
-    ShapeRun runs[3];
-    int count;
-    int side;  // the square window's, px
-    int step;
-    long want[4];  // left, right, top, bottom
-};
-
-// The cat's cell drawn at the bottom middle of the window, in runs.
-TEST(X11DrawnMargins, AreTheTransparentEdgesRoundedOutwards) {
-    const MarginCase cases[] = {
-        {"one run, on the step", {{72, 144, 56, 40}}, 1, 200, 8, {72, 72, 144, 16}},
-        {"runs of a cat: the box around all of them",
-         {{70, 150, 10, 5}, {90, 140, 30, 20}, {75, 160, 50, 38}}, 3, 200, 1, {70, 75, 140, 2}},
-        {"edges between steps round outwards", {{69, 141, 60, 50}}, 1, 200, 8, {64, 64, 136, 8}},
-        {"touching every edge: no margins", {{0, 0, 200, 1}, {0, 199, 1, 1}}, 2, 200, 8, {0, 0, 0, 0}},
-        {"rounding never passes the window's edge", {{3, 190, 190, 3}}, 1, 196, 8, {0, 0, 184, 0}},
-        {"at scale 2 the window is 400 px", {{136, 272, 128, 128}}, 1, 400, 8, {136, 136, 272, 0}},
-    };
-    for (const MarginCase& c : cases) {
-        long got[4] = {-1, -1, -1, -1};
-        ASSERT_TRUE(drawnMargins(c.runs, c.count, c.side, c.side, c.step, got)) << c.name;
-        for (int i = 0; i < 4; i++) EXPECT_EQ(c.want[i], got[i]) << c.name << ", margin " << i;
-    }
+void expectBox(const DrawnBox& want, const DrawnBox& got, const char* name) {
+    EXPECT_EQ(want.left, got.left) << name;
+    EXPECT_EQ(want.top, got.top) << name;
+    EXPECT_EQ(want.right, got.right) << name;
+    EXPECT_EQ(want.bottom, got.bottom) << name;
 }
 
-TEST(X11DrawnMargins, AnEmptyShapeLeavesTheMarginsAsTheyWere) {
-    const ShapeRun none[1] = {{0, 0, 0, 0}};
-    long kept[4] = {1, 2, 3, 4};
-    EXPECT_FALSE(drawnMargins(none, 0, 200, 200, 8, kept));
-    EXPECT_EQ(1, kept[0]);
-    EXPECT_EQ(2, kept[1]);
-    EXPECT_EQ(3, kept[2]);
-    EXPECT_EQ(4, kept[3]);
+TEST(X11DrawnBox, SpansEveryRunOfTheShape) {
+    // The runs of a cat at the bottom middle of a 200 x 200 window, out of order.
+    const ShapeRun cat[3] = {{90, 140, 30, 20}, {70, 150, 10, 5}, {75, 160, 50, 38}};
+    DrawnBox got{-1, -1, -1, -1};
+    ASSERT_TRUE(drawnBox(cat, 3, &got));
+    expectBox({70, 140, 125, 198}, got, "three runs");
+    const DrawnBox kept{1, 2, 3, 4};
+    got = kept;
+    EXPECT_FALSE(drawnBox(cat, 0, &got));
+    expectBox(kept, got, "an empty shape leaves the box as it was");
+}
+
+struct TellCase {
+    const char* name;
+    DrawnBox told, drawn;
+    int side;  // of the square window, px
+    DrawnBox want;
+};
+
+TEST(X11DrawnBox, IsToldAgainOnlyWhenWhatIsDrawnLeavesItOrShrinksInIt) {
+    const TellCase cases[] = {
+        {"the first cat in a window told whole", {0, 0, 200, 200}, {70, 140, 130, 184}, 200, {62, 132, 138, 192}},
+        {"legs moved inside the box: kept", {62, 132, 138, 192}, {66, 136, 134, 190}, 200, {62, 132, 138, 192}},
+        {"drawn up to the box's edges: kept", {62, 132, 138, 192}, {62, 132, 138, 192}, 200, {62, 132, 138, 192}},
+        {"a tail out of the box by 1 px", {62, 132, 138, 192}, {70, 140, 139, 184}, 200, {62, 132, 147, 192}},
+        {"a menu opened above the cat", {62, 132, 138, 192}, {49, 77, 152, 184}, 200, {41, 69, 160, 192}},
+        {"the menu closed: shrunk by more than the slack", {41, 69, 160, 192}, {70, 140, 130, 184}, 200,
+         {62, 132, 138, 192}},
+        {"shrunk by the slack exactly: kept", {46, 132, 138, 192}, {70, 140, 130, 184}, 200, {46, 132, 138, 192}},
+        {"shrunk by 1 px more: told", {45, 132, 138, 192}, {70, 140, 130, 184}, 200, {62, 132, 138, 192}},
+        {"grown never past the window's edges", {62, 132, 138, 192}, {3, 150, 198, 198}, 200, {0, 142, 200, 200}},
+        {"at scale 2 the window is 400 px", {0, 0, 400, 400}, {140, 280, 260, 368}, 400, {132, 272, 268, 376}},
+    };
+    for (const TellCase& c : cases) expectBox(c.want, boxToTell(c.told, c.drawn, c.side, c.side), c.name);
 }
 
 }  // namespace
