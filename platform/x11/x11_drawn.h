@@ -34,10 +34,15 @@ bool drawnBox(const Rect* rects, int count, DrawnBox* box) {
 }
 
 // The box to tell for what is drawn now, given the one told before, in a
-// width x height window: the same while what is drawn stays inside it and
-// fills it to within DRAWN_BOX_SLACK on every side; else what is drawn
-// grown by DRAWN_BOX_GROWTH, never past the window's edges.
-inline DrawnBox boxToTell(const DrawnBox& told, const DrawnBox& drawn, int width, int height) {
+// width x height window. What is drawn counts with its mirror image about
+// the window's middle column, so that a cat turning round stays inside.
+// The same box while that stays inside it and fills it to within
+// DRAWN_BOX_SLACK on every side; else that grown by DRAWN_BOX_GROWTH, never
+// past the window's edges.
+inline DrawnBox boxToTell(const DrawnBox& told, const DrawnBox& shown, int width, int height) {
+    DrawnBox drawn = shown;
+    if (width - shown.right < drawn.left) drawn.left = width - shown.right;
+    if (width - shown.left > drawn.right) drawn.right = width - shown.left;
     const bool inside = drawn.left >= told.left && drawn.top >= told.top && drawn.right <= told.right &&
                         drawn.bottom <= told.bottom;
     const bool snug = drawn.left - told.left <= DRAWN_BOX_SLACK && drawn.top - told.top <= DRAWN_BOX_SLACK &&

@@ -40,16 +40,19 @@ struct TellCase {
 TEST(X11DrawnBox, IsToldAgainOnlyWhenWhatIsDrawnLeavesItOrShrinksInIt) {
     const TellCase cases[] = {
         {"the first cat in a window told whole", {0, 0, 200, 200}, {70, 140, 130, 184}, 200, {62, 132, 138, 192}},
+        {"a cat at the window's left edge", {62, 132, 138, 192}, {0, 140, 60, 184}, 200, {0, 132, 200, 192}},
         {"legs moved inside the box: kept", {62, 132, 138, 192}, {66, 136, 134, 190}, 200, {62, 132, 138, 192}},
         {"drawn up to the box's edges: kept", {62, 132, 138, 192}, {62, 132, 138, 192}, 200, {62, 132, 138, 192}},
-        {"a tail out of the box by 1 px", {62, 132, 138, 192}, {70, 140, 139, 184}, 200, {62, 132, 147, 192}},
-        {"a menu opened above the cat", {62, 132, 138, 192}, {49, 77, 152, 184}, 200, {41, 69, 160, 192}},
-        {"the menu closed: shrunk by more than the slack", {41, 69, 160, 192}, {70, 140, 130, 184}, 200,
+        {"a tail out of the box by 1 px, on both sides", {62, 132, 138, 192}, {70, 140, 139, 184}, 200,
+         {53, 132, 147, 192}},
+        {"the cat turned round: kept", {62, 132, 138, 192}, {70, 140, 134, 184}, 200, {62, 132, 138, 192}},
+        {"a menu opened above the cat", {62, 132, 138, 192}, {49, 77, 152, 184}, 200, {40, 69, 160, 192}},
+        {"the menu closed: shrunk by more than the slack", {40, 69, 160, 192}, {70, 140, 130, 184}, 200,
          {62, 132, 138, 192}},
         {"shrunk by the slack exactly: kept", {46, 132, 138, 192}, {70, 140, 130, 184}, 200, {46, 132, 138, 192}},
         {"shrunk by 1 px more: told", {45, 132, 138, 192}, {70, 140, 130, 184}, 200, {62, 132, 138, 192}},
-        {"grown never past the window's edges", {62, 132, 138, 192}, {3, 150, 198, 198}, 200, {0, 142, 200, 200}},
-        {"at scale 2 the window is 400 px", {0, 0, 400, 400}, {140, 280, 260, 368}, 400, {132, 272, 268, 376}},
+        {"grown never past the window's edges", {62, 132, 138, 192}, {3, 150, 197, 198}, 200, {0, 142, 200, 200}},
+        {"at scale 2 the window is 400 px", {0, 0, 400, 400}, {150, 280, 260, 368}, 400, {132, 272, 268, 376}},
     };
     for (const TellCase& c : cases) expectBox(c.want, boxToTell(c.told, c.drawn, c.side, c.side), c.name);
 }
