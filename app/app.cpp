@@ -54,6 +54,7 @@ void startUp(App* app) {
     app->menuMode = 0;
     app->cursorX = app->cursorY = app->prevCursorX = app->prevCursorY = 0;
     app->carryingCursor = -1;
+    app->catchCalmUntil = 0;
 
     app->lastTickTime = readClock(app->kit);
     app->lastFrameTime = readClock(app->kit);

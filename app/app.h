@@ -66,9 +66,14 @@ struct App {
     int mouseX, mouseY;   // window-relative; replaced by the desktop cursor in simulation frames
     int buttons;          // bit 0 left, 1 right, 2 middle; -1 unreadable
     int clickLatch;       // 1 once the current press has been used
-    int menuPressHeld;    // 1 while the left press that chose an item of a moved menu is down
+    int menuPressHeld;    // 1 while the left press that chose an item of a moved menu, or was held when a moved panel closed, is down
     int menuMode;         // 0 simulation, 1 context menu, 2 settings panel
     int carryingCursor;   // 1 / -1
+    double catchCalmUntil;  // s: a cursor freed by a click is not caught before this frame time
+    // What the user switched on (Linux: --quiet, --gentle; Windows: the icon's
+    // menu); both 0 unless asked for, and kept as they are through startUp.
+    int quiet;            // 1: no meow is played; the cat still opens its mouth
+    int gentle;           // 1: the cursor is never moved, caught or carried; the cat still plays at it
     int dragActive;       // 1 / -1
     int cursorX, cursorY;          // desktop cursor of this simulation frame
     int prevCursorX, prevCursorY;  // ... and of the one before

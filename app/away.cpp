@@ -51,6 +51,8 @@ int followTrayCommands(App* app) {
         if (command == TRAY_NONE) return 0;
         if (command == TRAY_QUIT) return 1;
         if (command == TRAY_CALL_CAT) callCat(app);
+        if (command == TRAY_QUIET_ON || command == TRAY_QUIET_OFF) app->quiet = command == TRAY_QUIET_ON;
+        if (command == TRAY_GENTLE_ON || command == TRAY_GENTLE_OFF) app->gentle = command == TRAY_GENTLE_ON;
     }
 }
 

@@ -10,7 +10,8 @@
 struct App;
 
 // Every notification-area command since the last frame, oldest first. "Call
-// the cat" calls it (callCat); returns 1 once "Quit" comes, and the loop then
+// the cat" calls it (callCat); the ticks of "Quiet" and "Leave the cursor
+// alone" set quiet and gentle; returns 1 once "Quit" comes, and the loop then
 // ends as the menu's QUIT ends it (shut-down saves). Also while away.
 int followTrayCommands(App* app);
 // The cat, called from the notification area: it falls from the top of the

@@ -86,6 +86,9 @@ constexpr double MEOW_CHANCE = 0.01;
 constexpr double HUNGRY_MEOW_CHANCE = 0.02;
 constexpr double POUNCE_CHANCE = 0.05;
 constexpr double LET_GO_CHANCE = 0.1;   // per grounded tick while carrying the cursor
+// A cursor freed by a click is not caught again for this long: the click also
+// picks the cat up, and the dropped cat would land on it at once.
+constexpr double FREED_CURSOR_CALM = 3.0;  // s
 
 // ---- play with the cursor (px from the cat's middle; squared distances in px^2; ticks) ----
 constexpr int PLAY_SETTLE_TICKS = 1;    // a standing cat bats only after this many ticks in its state

@@ -24,6 +24,10 @@ for tool in dpkg-deb dpkg-shlibdeps dpkg-buildflags dpkg-architecture zip sha256
     command -v "$tool" >/dev/null 2>&1 || { echo "dist: $tool is missing (make deps)" >&2; exit 1; }
 done
 
+# The configure logs below go beside the build folders: on a fresh clone
+# nothing has made build/ yet.
+mkdir -p "$BUILD"
+
 # ---- the Linux program, as Debian builds programs ----
 # Shared Xlib and xcb, so security fixes to them reach the cat, and the
 # distribution's hardening flags.

@@ -21,7 +21,7 @@ void setState(Actor* cat, int32_t state, int32_t sequence) {
 
 // The sound is fire and forget: the state changes whether it plays or not.
 void meow(App* app) {
-    playMeow(app->kit);
+    if (!app->quiet) playMeow(app->kit);
     setState(&app->cat, Meowing, MEOW_SEQUENCE);
 }
 

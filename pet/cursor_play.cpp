@@ -40,7 +40,8 @@ void swat(App* app, int sequence, int64_t reachD2, int64_t maxDy, int sideways) 
     Offset o = cursorOffset(app);
     bool inReach = sideways ? (o.d2 < reachD2 && magnitude(o.dy) <= maxDy)
                             : (o.d2 < reachD2 && magnitude(o.dx) <= maxDy);
-    if (inReach) {
+    // Gentle: the paw goes out all the same, and the cursor stays where the user put it.
+    if (inReach && !app->gentle) {
         double u1 = randomUnit(app->kit);
         double u2 = randomUnit(app->kit);
         int64_t towards = cat->facing == 1 ? 1 : -1;
@@ -69,11 +70,21 @@ CursorPoint mouthPosition(const Actor* cat) {
 
 void holdCursorAtMouth(App* app) {
     if (app->carryingCursor != 1) return;
+    // Switched gentle while the cat had it: it is let go where it is.
+    if (app->gentle) {
+        app->carryingCursor = -1;
+        return;
+    }
     CursorPoint m = mouthPosition(&app->cat);
     setCursorPos(app->kit, m.x, m.y);
     app->heldCursorX = m.x;
     app->heldCursorY = m.y;
-    if (app->buttons > 0 && (app->buttons & 3)) app->carryingCursor = -1;
+    if (app->buttons > 0 && (app->buttons & 3)) {
+        app->carryingCursor = -1;
+        // The same click picks the cat up; dropped beside the cursor it would
+        // have it in its mouth again before the user could take it away.
+        app->catchCalmUntil = app->lastFrameTime + FREED_CURSOR_CALM;
+    }
 }
 
 void swatUpAction(App* app) { swat(app, SWAT_UP_SEQUENCE, SWAT_UP_REACH2, SWAT_NUDGE_SPREAD, 0); }
@@ -104,6 +115,7 @@ void stalkingAction(App* app) {
 void catchTest(App* app) {
     const Actor* cat = &app->cat;
     const int64_t x = cat->x, y = cat->y;
+    if (app->gentle || app->lastFrameTime < app->catchCalmUntil) return;
     if (x + CATCH_INSET <= app->cursorX && app->cursorX <= x + cat->width - CATCH_INSET && y + CATCH_INSET <= app->cursorY &&
         app->cursorY <= y + cat->height - CATCH_INSET) {
         app->carryingCursor = 1;

@@ -20,14 +20,16 @@ struct CursorPoint {
 // non-negative whatever frame holds).
 CursorPoint mouthPosition(const Actor* cat);
 // Step 3 of the frame: while carrying, the cursor to the mouth (kept in
-// heldCursorX, heldCursorY); then either button seen down lets it go.
+// heldCursorX, heldCursorY); then either button seen down lets it go, and the
+// cat leaves it alone for FREED_CURSOR_CALM (catchCalmUntil).
 void holdCursorAtMouth(App* app);
 // The SwatUp, SwatSide and Stalking state actions.
 void swatUpAction(App* app);
 void swatSideAction(App* app);
 void stalkingAction(App* app);
 // First step of a flight: a cursor inside the cell shrunk by 8 px on every side
-// (bounds inclusive) is caught.
+// (bounds inclusive) is caught, unless a click freed it less than
+// FREED_CURSOR_CALM ago.
 void catchTest(App* app);
 // The Idle move step while carrying: walk on from edge to edge, turn at the
 // screen edges, then the ledge look-ahead in carrying mode.

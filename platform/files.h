@@ -21,10 +21,26 @@ struct SaveLocation {
     char* readPath;
 };
 
-// Once at start-up, after openWindow. The save lives beside the program when
-// that folder can be written; otherwise in a per-user folder (made here when
+// Once at start-up, after openWindow. A program installed by a package (or by
+// `cmake --install`) keeps the save in a per-user folder, always; a program
+// run from where it was built or unpacked keeps it beside itself when that
+// folder can be written, otherwise in the per-user folder too (made here when
 // missing). Paths of any length; nothing is cut short.
 void chooseSaveLocation(Kit* kit, SaveLocation* out);
+
+// The per-user save file, its folders made when missing: where a save goes
+// when the chosen place refuses it. Null when there is none; freed by the
+// caller with std::free.
+char* perUserSavePath(Kit* kit);
+
+// 1 when the file at `path` is there and its owner made it read-only: a save
+// it refuses is kept as it was on purpose, and goes nowhere else.
+int saveFileReadOnly(Kit* kit, const char* path);
+
+// The cat could not be saved anywhere (`path` is the place tried first, or
+// null): the user is told, not only a log. Linux: a line on standard error and
+// a desktop notification where notify-send exists; Windows: a message box.
+void tellSaveLost(Kit* kit, const char* path);
 // At shut-down, after the last save; the record is emptied.
 void releaseSaveLocation(SaveLocation* location);
 

@@ -30,6 +30,12 @@ void showWindow(Kit* kit);
 constexpr int TRAY_NONE = 0;
 constexpr int TRAY_CALL_CAT = 1;  // "Call the cat", or a double click on the icon
 constexpr int TRAY_QUIT = 2;      // "Quit"
+// "Quiet" and "Leave the cursor alone", ticked or unticked; the backend keeps
+// the ticks for the next start and gives the kept ones as commands at the first call.
+constexpr int TRAY_QUIET_ON = 3;
+constexpr int TRAY_QUIET_OFF = 4;
+constexpr int TRAY_GENTLE_ON = 5;
+constexpr int TRAY_GENTLE_OFF = 6;
 int takeTrayCommand(Kit* kit);
 
 // While the cat carries the cursor: a few pixels around (x, y), window-relative

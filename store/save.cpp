@@ -1,11 +1,13 @@
 // save.cpp - the 24-byte save file: six little-endian 32-bit values, appearance
 // first, then the cat's stateTicks, hunger and energy.
 //
-// Nothing here reports a failure: a file that cannot be read leaves the values
-// as they were, one that cannot be written is left as it was. Where the file
-// lives and how it is replaced belong to platform/files.h.
+// A file that cannot be read leaves the values as they were. A save the chosen
+// place refuses goes to the per-user folder instead, and when nothing could be
+// written the user is told. Where the file lives and how it is replaced belong
+// to platform/files.h.
 #include "store/save.h"
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include "app/app.h"
 #include "platform/files.h"
@@ -61,5 +63,15 @@ void saveState(App* app) {
                           (uint32_t)app->cat.stateTicks, (uint32_t)app->cat.hunger, (uint32_t)app->cat.energy};
     unsigned char bytes[SAVE_FILE_BYTES];
     for (int i = 0; i < 6; i++) toLittleEndian(values[i], bytes + 4 * i);
-    replaceSaveFile(app->kit, app->save.writePath, bytes, sizeof bytes);
+    const char* path = app->save.writePath;
+    if (replaceSaveFile(app->kit, path, bytes, sizeof bytes)) return;
+    // A file its owner made read-only keeps its save: nothing was lost.
+    if (path && saveFileReadOnly(app->kit, path)) return;
+    // The folder refused (a temporary file cannot be made beside the save,
+    // however writable the save itself is): the user's own folder takes it.
+    char* elsewhere = perUserSavePath(app->kit);
+    const int saved = elsewhere && !(path && std::strcmp(elsewhere, path) == 0) &&
+                      replaceSaveFile(app->kit, elsewhere, bytes, sizeof bytes);
+    std::free(elsewhere);
+    if (!saved) tellSaveLost(app->kit, path);
 }

@@ -31,14 +31,22 @@ void keepUiOnScreen(App* app) {
                                       area.right);
     const int shiftY = (int)shiftInto((int64_t)app->windowY + box.top, (int64_t)app->windowY + box.bottom, area.top,
                                       area.bottom);
-    if (shiftX == app->uiShiftX && shiftY == app->uiShiftY) return;
+    // Where the cat is drawn in a window that has not moved.
+    const int homeX = app->windowOffsetX + app->uiShiftX, homeY = app->windowOffsetY + app->uiShiftY;
+    // Beside the menu the cat stays where it is on the desktop, so it moves the
+    // other way in the window. The panel's cat is its preview, part of the
+    // panel: a moved panel looks just as one that did not move.
+    const int offsetX = app->menuMode == 2 ? homeX : homeX - shiftX;
+    const int offsetY = app->menuMode == 2 ? homeY : homeY - shiftY;
+    if (shiftX == app->uiShiftX && shiftY == app->uiShiftY && offsetX == app->windowOffsetX &&
+        offsetY == app->windowOffsetY)
+        return;
 
-    // The cat stays where it is on the desktop, so it moves the other way in
-    // the window. The menu or panel draws itself over this in the same frame.
+    // The menu or panel draws itself over this in the same frame.
     lockScreen(app->kit);
     clearWindow(app);
-    app->windowOffsetX -= shiftX - app->uiShiftX;
-    app->windowOffsetY -= shiftY - app->uiShiftY;
+    app->windowOffsetX = offsetX;
+    app->windowOffsetY = offsetY;
     drawCatCell(app);
     drawFoodBowl(app);
     unlockScreen(app->kit, -1, -1);

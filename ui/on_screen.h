@@ -1,7 +1,8 @@
 // on_screen.h - the menu and the settings panel kept on screen: while either is
 // open the window is moved just enough for all of it to show inside the work
-// area of the cat's monitor, the cat drawn where it really is; the simulation's
-// next frame puts the window back where it belongs.
+// area of the cat's monitor. Beside the menu the cat is drawn where it really
+// is; the panel's preview cat moves with the panel, which looks just as it does
+// unmoved. The simulation's next frame puts the window back where it belongs.
 #pragma once
 struct App;
 

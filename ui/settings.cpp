@@ -94,6 +94,11 @@ void settingsPanelFrame(App* app) {
     if ((app->buttons & 2) && app->clickLatch == 0) {
         app->menuMode = 0;
         app->clickLatch = 1;
+        // A panel moved to fit on the screen lies over the cat: a left press
+        // still held from it was the panel's, and must not grab the cat once
+        // the window goes back.
+        if ((app->uiShiftX != 0 || app->uiShiftY != 0) && app->buttons > 0 && (app->buttons & 1))
+            app->menuPressHeld = 1;
         drawLine(screen, 0, 0, SETTINGS_PANEL_RIGHT, SETTINGS_PANEL_BOTTOM, MASK_COLOUR, DRAW_FILLED_BOX);
     }
     unlockScreen(app->kit, 0, app->windowHeight - 1);

@@ -12,6 +12,10 @@
 
 // Bytes copied at a time when carrying a long file's tail over.
 constexpr size_t TAIL_CHUNK_BYTES = 4096;
+// What a package (Debian's, or `cmake --install` under any prefix) puts beside
+// <prefix>/bin: the program's menu entry. Found there, the program is an
+// installed one; a build folder or an unpacked copy has no such file.
+constexpr const char* INSTALLED_MARKER = "../share/applications/purrlix.desktop";
 
 namespace {
 
@@ -95,29 +99,45 @@ void syncFolderOf(const char* path) {
     close(fd);
 }
 
+// The per-user state folder (not made); null when neither variable gives one.
+char* stateFolder() {
+    const char* state = std::getenv("XDG_STATE_HOME");
+    const char* home = std::getenv("HOME");
+    if (state && state[0] == '/') return joinPath(state, "purrlix", "");
+    if (home && home[0]) return joinPath(home, ".local/state/purrlix", "");
+    return nullptr;
+}
+
 }  // namespace
+
+int posixInstalledFolder(const char* programFolder) {
+    const char* slash = std::strrchr(programFolder, '/');
+    if (!slash || std::strcmp(slash + 1, "bin") != 0) return 0;
+    char* marker = joinPath(programFolder, INSTALLED_MARKER, "");
+    const int installed = marker && fileExists(marker);
+    std::free(marker);
+    return installed;
+}
+
+char* posixPerUserSavePath() {
+    char* folder = stateFolder();
+    if (!folder) return nullptr;
+    makeFolders(folder);
+    char* path = joinPath(folder, SAVE_FILE_NAME, "");
+    std::free(folder);
+    return path;
+}
 
 void posixChooseSaveLocation(const char* programFolder, SaveLocation* out) {
     *out = SaveLocation{nullptr, nullptr};
     char* beside = joinPath(programFolder, SAVE_FILE_NAME, "");
     if (!beside) return;
-    if (access(programFolder[0] ? programFolder : "/", W_OK) == 0) {
+    if (!posixInstalledFolder(programFolder) && access(programFolder[0] ? programFolder : "/", W_OK) == 0) {
         out->writePath = out->readPath = beside;
         return;
     }
-    // Installed where we cannot write: keep the cat in the user's state folder.
-    const char* state = std::getenv("XDG_STATE_HOME");
-    const char* home = std::getenv("HOME");
-    char* folder = nullptr;
-    if (state && state[0] == '/') folder = joinPath(state, "purrlix", "");
-    else if (home && home[0]) folder = joinPath(home, ".local/state/purrlix", "");
-    if (!folder) {
-        std::free(beside);
-        return;
-    }
-    makeFolders(folder);
-    out->writePath = joinPath(folder, SAVE_FILE_NAME, "");
-    std::free(folder);
+    // Installed, or where we cannot write: keep the cat in the user's state folder.
+    out->writePath = posixPerUserSavePath();
     if (!out->writePath) {
         std::free(beside);
         return;
@@ -129,6 +149,12 @@ void posixChooseSaveLocation(const char* programFolder, SaveLocation* out) {
         out->readPath = out->writePath;
         std::free(beside);
     }
+}
+
+int saveFileReadOnly(Kit* kit, const char* path) {
+    (void)kit;
+    struct stat info {};
+    return path && stat(path, &info) == 0 && S_ISREG(info.st_mode) && access(path, W_OK) != 0;
 }
 
 long readSaveFile(Kit* kit, const char* path, uint8_t* out, size_t capacity) {

@@ -16,6 +16,7 @@
 // empties it before a run, and openWindow() hands the same record to the program.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 #include "platform/desktop.h"
 #include "platform/desktop_map.h"
@@ -94,6 +95,8 @@ struct Kit {
     char title[64];
     std::vector<const char*> urlsOpened;
     int soundsPlayed;
+    int savesLost;                   // tellSaveLost calls
+    std::string lostSavePath;        // the path the latest one named ("" for none)
     std::vector<double> soundTimes;
     std::vector<const char*> printed;  // copies live until reset
     int frames;                      // getMouse calls

@@ -14,3 +14,10 @@ void chooseSaveLocation(Kit* kit, SaveLocation* out) {
     if (!kit->savePath[0]) return;
     out->writePath = out->readPath = strdup(kit->savePath);
 }
+
+char* perUserSavePath(Kit* kit) { return kit->programFolder[0] ? posixPerUserSavePath() : nullptr; }
+
+void tellSaveLost(Kit* kit, const char* path) {
+    kit->savesLost++;
+    kit->lostSavePath = path ? path : "";
+}

@@ -70,6 +70,8 @@ void scriptedReset() {
     k->windowMoveCount = k->cursorMoveCount = 0;
     k->title[0] = 0;
     k->soundsPlayed = 0;
+    k->savesLost = 0;
+    k->lostSavePath.clear();
     k->frames = 0;
     k->sleptMs = 0;
     k->lockDepth = 0;

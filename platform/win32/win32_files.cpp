@@ -106,6 +106,25 @@ wchar_t* userFolder() {
     return folder;
 }
 
+// An installed copy lives under Program Files (an installer, or a user who
+// moved it there); the zip unpacked anywhere else is the portable program.
+// Told by the folder, not by whether it can be written: an administrator may
+// write Program Files.
+int underProgramFiles(const wchar_t* folder) {
+    static const wchar_t* const VARIABLES[] = {L"ProgramFiles", L"ProgramFiles(x86)", L"ProgramW6432"};
+    const size_t folderLength = std::wcslen(folder);
+    for (const wchar_t* name : VARIABLES) {
+        wchar_t root[MAX_PATH];
+        DWORD n = GetEnvironmentVariableW(name, root, MAX_PATH);
+        if (n == 0 || n >= MAX_PATH) continue;
+        while (n > 0 && root[n - 1] == L'\\') root[--n] = 0;
+        if (n == 0 || folderLength < n) continue;
+        if (CompareStringOrdinal(folder, (int)n, root, (int)n, TRUE) != CSTR_EQUAL) continue;
+        if (folder[n] == 0 || folder[n] == L'\\') return 1;
+    }
+    return 0;
+}
+
 int writeAll(HANDLE h, const uint8_t* bytes, DWORD size) {
     while (size > 0) {
         DWORD written = 0;
@@ -148,7 +167,7 @@ void chooseSaveLocation(Kit* kit, SaveLocation* out) {
     if (lastSlash) *lastSlash = 0;
     else module[0] = 0;
     wchar_t* beside = joinWide(module, SAVE_FILE_WIDE);
-    int writable = lastSlash && folderWritable(module);
+    int writable = lastSlash && !underProgramFiles(module) && folderWritable(module);
     std::free(module);
     if (!beside) return;
     if (writable) {
@@ -156,7 +175,7 @@ void chooseSaveLocation(Kit* kit, SaveLocation* out) {
         std::free(beside);
         return;
     }
-    // Installed where we cannot write (Program Files): keep the cat per user.
+    // Installed, or where we cannot write: keep the cat per user.
     wchar_t* folder = userFolder();
     wchar_t* perUser = folder ? joinWide(folder, SAVE_FILE_WIDE) : nullptr;
     std::free(folder);
@@ -223,4 +242,37 @@ int replaceSaveFile(Kit* kit, const char* path, const uint8_t* head, size_t size
     std::free(temp);
     std::free(target);
     return ok;
+}
+
+char* perUserSavePath(Kit* kit) {
+    (void)kit;
+    wchar_t* folder = userFolder();
+    wchar_t* path = folder ? joinWide(folder, SAVE_FILE_WIDE) : nullptr;
+    std::free(folder);
+    char* utf8 = path ? toUtf8(path) : nullptr;
+    std::free(path);
+    return utf8;
+}
+
+int saveFileReadOnly(Kit* kit, const char* path) {
+    (void)kit;
+    wchar_t* wide = path ? toWide(path) : nullptr;
+    if (!wide) return 0;
+    DWORD attributes = GetFileAttributesW(wide);
+    std::free(wide);
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+           (attributes & FILE_ATTRIBUTE_READONLY);
+}
+
+void tellSaveLost(Kit* kit, const char* path) {
+    (void)kit;
+    // One paragraph: the message box wraps it to its own width.
+    static const wchar_t* const TEXT =
+        L"The cat's colours and needs could not be saved: neither the folder of purrlix.exe nor "
+        L"%LOCALAPPDATA%\\purrlix\\ took the file tib.dat. The cat starts as it was last saved next time.";
+    wchar_t* where = path ? toWide(path) : nullptr;
+    wchar_t* text = where ? joinWide(TEXT, L"\n\n", where) : nullptr;
+    MessageBoxW(nullptr, text ? text : TEXT, L"purrlix", MB_OK | MB_ICONWARNING);
+    std::free(text);
+    std::free(where);
 }

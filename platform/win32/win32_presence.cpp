@@ -29,7 +29,7 @@ constexpr UINT TRAY_ICON_ID = 1;
 // The program's icon resource.
 constexpr int ICON_RESOURCE = 1;
 // The menu's items.
-constexpr UINT MENU_CALL_CAT = 1, MENU_START_WITH_WINDOWS = 2, MENU_QUIT = 3;
+constexpr UINT MENU_CALL_CAT = 1, MENU_START_WITH_WINDOWS = 2, MENU_QUIT = 3, MENU_QUIET = 4, MENU_GENTLE = 5;
 // The spot reaches this far each side of the cursor's spot (program px).
 constexpr int SPOT_REACH = 3;
 // Nearly transparent, yet still hit by the mouse (an alpha of 0 may not be).
@@ -53,6 +53,12 @@ constexpr const wchar_t* RUN_KEY = L"Software\\Microsoft\\Windows\\CurrentVersio
 constexpr const wchar_t* RUN_VALUE = L"purrlix";
 // The longest program path written there (characters, quotes included).
 constexpr DWORD RUN_PATH_LIMIT = 2048;
+// Where the ticks of "Quiet" and "Leave the cursor alone" are kept across
+// starts: DWORD values, 1 ticked, under the user's own key (never in the save,
+// whose 24 bytes stay as they are).
+constexpr const wchar_t* CHOICES_KEY = L"Software\\purrlix";
+constexpr const wchar_t* QUIET_VALUE = L"Quiet";
+constexpr const wchar_t* GENTLE_VALUE = L"LeaveCursorAlone";
 
 // ---- full screen and the lock ----
 
@@ -241,6 +247,32 @@ static void setStartWithWindows(int start) {
     RegCloseKey(key);
 }
 
+static int readChoice(const wchar_t* name) {
+    DWORD value = 0, size = sizeof value, type = 0;
+    HKEY key;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, CHOICES_KEY, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return 0;
+    LONG got = RegQueryValueExW(key, name, nullptr, &type, (BYTE*)&value, &size);
+    RegCloseKey(key);
+    return got == ERROR_SUCCESS && type == REG_DWORD && value != 0;
+}
+
+static void writeChoice(const wchar_t* name, int on) {
+    HKEY key;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, CHOICES_KEY, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS)
+        return;
+    DWORD value = on ? 1 : 0;
+    RegSetValueExW(key, name, 0, REG_DWORD, (const BYTE*)&value, sizeof value);
+    RegCloseKey(key);
+}
+
+// A tick turned over: kept for the next start, and told to the program now.
+static void toggleChoice(KitPresence* presence, int* choice, const wchar_t* name, int onCommand, int offCommand) {
+    *choice = !*choice;
+    writeChoice(name, *choice);
+    queueCommand(presence, *choice ? onCommand : offCommand);
+}
+
 // The icon's menu at the cursor, as the notification area asks: the window
 // in the foreground first, so that the menu closes when the user clicks
 // elsewhere, and a message after, so that it closes on the first click.
@@ -248,6 +280,8 @@ static void showTrayMenu(KitPresence* presence) {
     if (!presence->menu) return;
     CheckMenuItem(presence->menu, MENU_START_WITH_WINDOWS,
                   MF_BYCOMMAND | (startsWithWindows() ? MF_CHECKED : MF_UNCHECKED));
+    CheckMenuItem(presence->menu, MENU_QUIET, MF_BYCOMMAND | (presence->quiet ? MF_CHECKED : MF_UNCHECKED));
+    CheckMenuItem(presence->menu, MENU_GENTLE, MF_BYCOMMAND | (presence->gentle ? MF_CHECKED : MF_UNCHECKED));
     POINT cursor = {0, 0};
     GetCursorPos(&cursor);
     SetForegroundWindow(presence->window);
@@ -258,12 +292,17 @@ static void showTrayMenu(KitPresence* presence) {
     if (chosen == MENU_CALL_CAT) queueCommand(presence, TRAY_CALL_CAT);
     if (chosen == MENU_QUIT) queueCommand(presence, TRAY_QUIT);
     if (chosen == MENU_START_WITH_WINDOWS) setStartWithWindows(!startsWithWindows());
+    if (chosen == MENU_QUIET) toggleChoice(presence, &presence->quiet, QUIET_VALUE, TRAY_QUIET_ON, TRAY_QUIET_OFF);
+    if (chosen == MENU_GENTLE)
+        toggleChoice(presence, &presence->gentle, GENTLE_VALUE, TRAY_GENTLE_ON, TRAY_GENTLE_OFF);
 }
 
 static HMENU makeTrayMenu() {
     HMENU menu = CreatePopupMenu();
     if (!menu) return nullptr;
     AppendMenuW(menu, MF_STRING, MENU_CALL_CAT, L"&Call the cat");
+    AppendMenuW(menu, MF_STRING, MENU_QUIET, L"Q&uiet");
+    AppendMenuW(menu, MF_STRING, MENU_GENTLE, L"&Leave the cursor alone");
     AppendMenuW(menu, MF_STRING, MENU_START_WITH_WINDOWS, L"&Start with Windows");
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     AppendMenuW(menu, MF_STRING, MENU_QUIT, L"&Quit");
@@ -374,6 +413,11 @@ void presenceOpen(Kit* kit, HWND window) {
     presence->spotX = -1;
     presence->taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
     presence->menu = makeTrayMenu();
+    // The ticks kept from the last run reach the program with its first look at the commands.
+    presence->quiet = readChoice(QUIET_VALUE);
+    presence->gentle = readChoice(GENTLE_VALUE);
+    if (presence->quiet) queueCommand(presence, TRAY_QUIET_ON);
+    if (presence->gentle) queueCommand(presence, TRAY_GENTLE_ON);
     putIcon(presence, NIM_ADD);
     SessionNotificationProc notify =
         (SessionNotificationProc)systemProc("wtsapi32.dll", "WTSRegisterSessionNotification");

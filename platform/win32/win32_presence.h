@@ -26,6 +26,7 @@ struct KitPresence {
     HICON icon;
     int iconSize;  // its width and height (px)
     HMENU menu;
+    int quiet, gentle;  // the ticks of "Quiet" and "Leave the cursor alone"
     int commands[TRAY_QUEUE_CAPACITY];  // oldest at first
     int first, count;
 

@@ -18,6 +18,7 @@
 #include "platform/desktop_map.h"
 #include "platform/kit.h"
 #include "platform/random.h"
+#include "platform/x11/x11_drawn.h"
 #include "platform/x11/x11_rules.h"
 
 // The windows of one stacking-order snapshot; deeper stacks are cut here.
@@ -195,6 +196,8 @@ struct Kit {
     std::atomic<int> clickSpotX, clickSpotY;  // frame px around which clicks are the window's; x < 0: none
     std::atomic<int> clickSpotChanged;        // the kit thread must put the input shape again
     int shapeCount;             // kit thread: rectangles of the shape last built, in shapeRects
+    Atom frameExtentsAtom;      // _GTK_FRAME_EXTENTS
+    DrawnBox toldBox;           // kit thread: the box around the drawn part last told in it
 };
 
 // Interns every atom of X11Atoms in one round trip.

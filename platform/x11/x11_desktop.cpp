@@ -690,7 +690,12 @@ void setCursorPos(Kit* kit, int x, int y) {
 void x11ReapChildren() {
     for (std::atomic<pid_t>& slot : children) {
         pid_t pid = slot.load();
-        if (pid > 0 && waitpid(pid, nullptr, WNOHANG) != 0) slot.store(0);
+        int status = 0;
+        if (pid <= 0 || waitpid(pid, &status, WNOHANG) == 0) continue;
+        slot.store(0);
+        // xdg-open found nothing to open the address with (no browser, no handler).
+        if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
+            std::fprintf(stderr, "purrlix: WEBSITE: xdg-open could not open the page (exit code %d)\n", WEXITSTATUS(status));
     }
 }
 
@@ -698,7 +703,11 @@ void openWebAddress(Kit* kit, const char* address) {
     (void)kit;
     char* argv[] = {(char*)"xdg-open", (char*)address, nullptr};
     pid_t pid = 0;
-    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) return;
+    // Without an opener the menu item would do nothing at all: say why.
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
+        std::fprintf(stderr, "purrlix: WEBSITE could not open %s: xdg-open was not found (install xdg-utils)\n", address);
+        return;
+    }
     // The kit thread reaps it; only our own child is ever waited for.
     for (std::atomic<pid_t>& slot : children) {
         pid_t empty = 0;

@@ -1,9 +1,13 @@
 // x11_files.cpp - where the Linux program keeps its save: the folder of its
 // executable, found through /proc, and the POSIX rule from there.
+#include <spawn.h>
 #include <unistd.h>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include "platform/posix/posix_files.h"
+
+extern char** environ;
 
 // The first guess at the executable's path length; doubled while too short.
 constexpr size_t FIRST_PATH_BYTES = 256;
@@ -33,4 +37,31 @@ void chooseSaveLocation(Kit* kit, SaveLocation* out) {
         }
     }
     std::free(exe);
+}
+
+char* perUserSavePath(Kit* kit) {
+    (void)kit;
+    return posixPerUserSavePath();
+}
+
+// Room for the notification's text; a longer path is cut there, the line on
+// standard error keeps it whole.
+constexpr int LOST_NOTICE_BYTES = 1024;
+
+void tellSaveLost(Kit* kit, const char* path) {
+    (void)kit;
+    std::fprintf(stderr,
+                 "purrlix: the cat's colours and needs could not be saved: %s and the per-user folder "
+                 "(~/.local/state/purrlix/) refused the file\n",
+                 path ? path : "no place beside the program");
+    // The desktop's own notice, for a cat started from a menu with no terminal
+    // to read. Not waited for: the program is ending, and the notice is
+    // reparented like any orphan.
+    static char body[LOST_NOTICE_BYTES];
+    std::snprintf(body, sizeof body, "The cat's colours and needs could not be written to %s or to ~/.local/state/purrlix/.",
+                  path ? path : "the program's folder");
+    char* argv[] = {(char*)"notify-send", (char*)"--app-name=purrlix", (char*)"--icon=purrlix",
+                    (char*)"purrlix could not save the cat", body, nullptr};
+    pid_t pid = 0;
+    posix_spawnp(&pid, "notify-send", nullptr, nullptr, argv, environ);
 }

@@ -159,6 +159,25 @@ static int buildShape(Kit* kit) {
     return count;
 }
 
+// Panels that hide from the active window (Xfce's "intelligently") take
+// the window's rectangle less its _GTK_FRAME_EXTENTS, the margins a
+// client-side-decorated window draws only shadow in. Here the margins are
+// the transparent ones around what is drawn: the window counts as little
+// larger than the cat. Told only when boxToTell asks for it. Under the
+// frame's lock, once the shape is built.
+static void tellDrawnMargins(Kit* kit, int count) {
+    DrawnBox drawn;
+    if (!drawnBox(kit->shapeRects, count, &drawn)) return;
+    const int width = kit->screen.width * kit->scale, height = kit->screen.height * kit->scale;
+    const DrawnBox told = kit->toldBox;
+    const DrawnBox box = boxToTell(told, drawn, width, height);
+    if (box.left == told.left && box.top == told.top && box.right == told.right && box.bottom == told.bottom) return;
+    kit->toldBox = box;
+    long margins[4] = {box.left, width - box.right, box.top, height - box.bottom};
+    XChangeProperty(kit->kitDisplay, kit->window, kit->frameExtentsAtom, XA_CARDINAL, 32, PropModeReplace,
+                    (unsigned char*)margins, 4);
+}
+
 // Takes what changed since the last look, shows it, and reshapes the window if
 // the set of transparent pixels changed with it. A frame still being drawn is
 // left alone (the erase before a redraw never shows); its handover wakes the
@@ -228,7 +247,10 @@ static void present(Kit* kit) {
     if (grew)
         XShapeCombineRectangles(kit->kitDisplay, kit->window, ShapeBounding, 0, 0, kit->shapeRects, n, ShapeSet,
                                 YXBanded);
-    if (maskChanged) kit->shapeCount = n;
+    if (maskChanged) {
+        kit->shapeCount = n;
+        tellDrawnMargins(kit, n);
+    }
     // The click spot around a carried cursor takes clicks where nothing shows.
     const bool spotMoved = kit->clickSpotChanged.exchange(0) != 0;
     if (maskChanged || spotMoved) x11PutInputShape(kit);
@@ -281,6 +303,9 @@ static void applyScale(Kit* kit, int scale) {
     int n = buildShape(kit);
     XShapeCombineRectangles(d, kit->window, ShapeBounding, 0, 0, kit->shapeRects, n, ShapeSet, YXBanded);
     kit->shapeCount = n;
+    // The box told is in the old scale's pixels: tell it anew.
+    kit->toldBox = DrawnBox{0, 0, width, height};
+    tellDrawnMargins(kit, n);
     x11PutInputShape(kit);
     kit->shapeUpdates.fetch_add(1);
     putRows(kit, 0, 0, kit->screen.width, kit->screen.height);
@@ -330,6 +355,15 @@ static KeyCode findEscapeKey(Display* d) {
             if (syms[(code - first) * perCode + k] == XK_Escape) found = (KeyCode)code;
     XFree(syms);
     return found;
+}
+
+// picom (and compton before it) shadows every window of a dock type by its
+// whole rectangle, shape or not: a dark square around the cat. This is the
+// property it reads to leave one window without.
+static void setNoShadow(Display* d, Window window) {
+    long noShadow = 0;
+    XChangeProperty(d, window, XInternAtom(d, "_COMPTON_SHADOW", False), XA_CARDINAL, 32, PropModeReplace,
+                    (unsigned char*)&noShadow, 1);
 }
 
 // The root reports every top-level window's configure event: the stacking
@@ -421,7 +455,12 @@ static void serveEvent(Kit* kit, XEvent* e) {
         }
         break;
     case ReparentNotify:
-        if (e->xreparent.window == kit->window) kit->parent = e->xreparent.parent;
+        if (e->xreparent.window == kit->window) {
+            kit->parent = e->xreparent.parent;
+            // picom reads the shadow property of the top-level window: in a
+            // manager's frame that is the frame, which must carry it too.
+            if (kit->parent != kit->root) setNoShadow(kit->kitDisplay, kit->parent);
+        }
         if (e->xreparent.event == kit->root) {
             kit->stackingChanged.store(1);
             kit->clientsChanged.fetch_or(2);
@@ -543,11 +582,15 @@ static void setWindowProperties(Kit* kit) {
     Atom windowType = XInternAtom(d, "_NET_WM_WINDOW_TYPE", False);
     Atom dock = XInternAtom(d, "_NET_WM_WINDOW_TYPE_DOCK", False);
     XChangeProperty(d, kit->window, windowType, XA_ATOM, 32, PropModeReplace, (unsigned char*)&dock, 1);
-    // Frame extents of its own, all zero: a compositor takes the window for
-    // one that draws its own shadow and draws none around the cat.
-    long noExtents[4] = {0, 0, 0, 0};
-    XChangeProperty(d, kit->window, XInternAtom(d, "_GTK_FRAME_EXTENTS", False), XA_CARDINAL, 32, PropModeReplace,
-                    (unsigned char*)noExtents, 4);
+    // Frame extents of its own, all zero until something is drawn
+    // (tellDrawnMargins): a compositor takes the window for one that draws
+    // its own shadow and draws none around the cat.
+    kit->frameExtentsAtom = XInternAtom(d, "_GTK_FRAME_EXTENTS", False);
+    kit->toldBox = DrawnBox{0, 0, kit->screen.width * kit->scale, kit->screen.height * kit->scale};
+    long noMargins[4] = {0, 0, 0, 0};
+    XChangeProperty(d, kit->window, kit->frameExtentsAtom, XA_CARDINAL, 32, PropModeReplace,
+                    (unsigned char*)noMargins, 4);
+    setNoShadow(d, kit->window);
     long states[3] = {(long)a.netWmStateAbove, (long)a.netWmStateSkipTaskbar, (long)a.netWmStateSkipPager};
     XChangeProperty(d, kit->window, a.netWmState, XA_ATOM, 32, PropModeReplace, (unsigned char*)states, 3);
     long pid = (long)getpid();

@@ -33,6 +33,14 @@ int strayCatPixels(App* app, WindowBox skip) {
     return n;
 }
 
+// Every pixel of the window, row by row.
+std::vector<uint16_t> windowPixels(App* app) {
+    std::vector<uint16_t> pixels;
+    for (int y = 0; y < WINDOW_HEIGHT; y++)
+        for (int x = 0; x < WINDOW_WIDTH; x++) pixels.push_back((uint16_t)screenPixel(app, x, y));
+    return pixels;
+}
+
 struct EdgeCase {
     const char* name;
     DesktopSetup desktop;
@@ -119,6 +127,9 @@ TEST(OnScreen, TheMenuShowsWholeAndTheWindowGoesBack) {
 }
 
 TEST(OnScreen, TheSettingsPanelShowsWholeAndTheWindowGoesBack) {
+    std::vector<uint16_t> unmovedPanel;  // the first case's panel, which did not move
+    ASSERT_EQ(EDGE_CASES[0].panelDx, 0);
+    ASSERT_EQ(EDGE_CASES[0].panelDy, 0);
     for (const EdgeCase& c : EDGE_CASES) {
         App* app = startAtEdge(c);
         Kit* kit = scriptedKit();
@@ -132,10 +143,14 @@ TEST(OnScreen, TheSettingsPanelShowsWholeAndTheWindowGoesBack) {
         frameWith(app, 100, 180, 0);
         EXPECT_EQ(kit->windowX - x, c.panelDx) << c.name;
         EXPECT_EQ(kit->windowY - y, c.panelDy) << c.name;
-        EXPECT_EQ(seenCatTop(app), catTop) << c.name;
-        // The preview is the cat where it really is, drawn over the panel.
+        // The preview is part of the panel and moves with it: the moved panel
+        // shows just what an unmoved one does, no cat drawn over its fields.
+        EXPECT_EQ(seenCatTop(app), catTop + c.panelDy) << c.name;
         EXPECT_EQ(screenPixel(app, app->windowOffsetX + 32, app->windowOffsetY + 2), CAT_PIXEL) << c.name;
         EXPECT_EQ(strayCatPixels(app, settingsPanelBox()), 0) << c.name;
+        std::vector<uint16_t> shown = windowPixels(app);
+        if (&c == &EDGE_CASES[0]) unmovedPanel = shown;
+        EXPECT_TRUE(shown == unmovedPanel) << c.name << ": the moved panel looks other than the unmoved one";
 
         frameWith(app, 100, 180, 2);
         ASSERT_EQ(app->menuMode, 0) << c.name;
@@ -180,6 +195,53 @@ TEST(OnScreen, APressThatChoseAnItemInAMovedMenuDoesNotGrabTheCat) {
         EXPECT_EQ(app->cat.y, catY) << c.name;
 
         // A press of its own after the release does grab it.
+        kit->cursorX = seenMiddle(app);
+        kit->cursorY = seenCatTop(app) + 40 * s;
+        frameWith(app, (kit->cursorX - kit->windowX) / s, (kit->cursorY - kit->windowY) / s, 1);
+        EXPECT_EQ(app->cat.state, Dragged) << c.name;
+        shutDown(app);
+    }
+}
+
+// The settings panel moved down to fit under a top bar, a colour picked with
+// the left button over the place where the cat really stands, and the panel
+// closed by a right press while the left one is still held: the window goes
+// back up under the still cursor, which is then over the cat. The press was
+// the panel's; the cat is not grabbed by it, and a new press after the release
+// grabs it.
+TEST(OnScreen, APressHeldWhenAMovedPanelClosesDoesNotGrabTheCat) {
+    for (const EdgeCase& c : EDGE_CASES) {
+        // Only a panel moved down lies over the place where the cat stands;
+        // elsewhere a press there is on the cat drawn below the panel.
+        if (c.panelDy == 0) continue;
+        App* app = startAtEdge(c);
+        Kit* kit = scriptedKit();
+        const int s = kit->map.scale;
+        const int catX = app->cat.x, catY = app->cat.y;
+        // The cat's middle on the desktop, seen before the panel moves the window.
+        const int pressX = seenMiddle(app), pressY = seenCatTop(app) + 40 * s;
+
+        frameWith(app, 100, 180, 2);
+        frameWith(app, 100, 180, 0);
+        frameWith(app, 100, 116, 1);
+        ASSERT_EQ(app->menuMode, 2) << c.name;
+        frameWith(app, 100, 180, 0);
+        // ... and where that is in the moved window.
+        kit->cursorX = pressX;
+        kit->cursorY = pressY;
+        const int inX = (pressX - kit->windowX) / s, inY = (pressY - kit->windowY) / s;
+        ASSERT_LE(inY, SETTINGS_PANEL_BOTTOM) << c.name << ": the press is on the panel";
+        frameWith(app, inX, inY, 1);
+        frameWith(app, inX, inY, 3);
+        ASSERT_EQ(app->menuMode, 0) << c.name;
+        for (int f = 0; f < 16; f++) {
+            frameWith(app, (pressX - kit->windowX) / s, (pressY - kit->windowY) / s, 1);
+            ASSERT_NE(app->cat.state, Dragged) << c.name << ", frame " << f;
+        }
+        for (int f = 0; f < 4; f++) frameWith(app, 0, 0, 0);
+        EXPECT_EQ(app->cat.x, catX) << c.name;
+        EXPECT_EQ(app->cat.y, catY) << c.name;
+
         kit->cursorX = seenMiddle(app);
         kit->cursorY = seenCatTop(app) + 40 * s;
         frameWith(app, (kit->cursorX - kit->windowX) / s, (kit->cursorY - kit->windowY) / s, 1);

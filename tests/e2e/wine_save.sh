@@ -11,6 +11,8 @@
 # Runs 3 and 4, a program folder the program cannot write, with a tib.dat
 # beside it: the first start reads that one and saves to
 # %LOCALAPPDATA%\purrlix\tib.dat; the next start reads the per-user file.
+# Run 5, a copy under C:\Program Files\ that may write its folder: an
+# installed copy, its save in %LOCALAPPDATA%\purrlix\ and none beside it.
 #
 # As root, folder permissions stop nobody's writes only for other users, so
 # Wine runs as the user nobody then, in a prefix of its own.
@@ -240,6 +242,26 @@ else
     waitExit 0
 fi
 chmod 755 "$RO"
+
+# ---- run 5: an installed copy under Program Files, in a folder it may write ----
+echo "# run 5: C:\\Program Files\\purrlix\\, writable"
+PF="$C_DRIVE/Program Files/purrlix"
+as_user mkdir -p "$PF"
+as_user cp "$EXE" "$PF/purrlix.exe"
+as_user rm -f "$PER_USER"
+startIn "$PF"
+if W=$(findWindow '^purrlix$' 30); then
+    settle "$W" 20
+    check "the folder under Program Files could be written" as_user test -w "$PF"
+    endSession
+    check "ending the session ends the program (exit ${APP_RC:-none, still running})" test -n "${APP_RC}"
+    check "nothing is written beside the installed copy" test ! -e "$PF/tib.dat" -a ! -e "$PF/tib.dat.new"
+    size=$(wc -c <"$PER_USER" 2>/dev/null | tr -d ' ')
+    check "its save is in %LOCALAPPDATA%\\purrlix\\ (${size:-no file} bytes)" test "${size:-0}" = 24
+else
+    fail "an X window titled \"purrlix\" appears from Program Files"
+    waitExit 0
+fi
 
 if [ $FAILURES -ne 0 ]; then
     echo "wine_save: $FAILURES check(s) failed"

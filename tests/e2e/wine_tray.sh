@@ -259,6 +259,23 @@ chooseTrayItem s
 RUN_VALUE=$(runValue)
 check "chosen again, it removes the value (${RUN_VALUE:-none})" test -z "$RUN_VALUE"
 
+# choiceValue NAME: a tick of the icon's menu as kept under HKCU\Software\purrlix
+# ("0x1", "0x0"); empty when it was never set.
+choiceValue() {
+    "$WINE" reg query 'HKCU\Software\purrlix' /v "$1" 2>/dev/null | tr -d '\r' |
+        awk -v name="$1" '$1 == name && $2 == "REG_DWORD" {print $3}'
+}
+check "no tick is kept before one is chosen ($(choiceValue Quiet)$(choiceValue LeaveCursorAlone))" \
+    test -z "$(choiceValue Quiet)$(choiceValue LeaveCursorAlone)"
+chooseTrayItem u
+chooseTrayItem l
+check "\"Quiet\" and \"Leave the cursor alone\" are kept ticked ($(choiceValue Quiet), $(choiceValue LeaveCursorAlone))" \
+    test "$(choiceValue Quiet) $(choiceValue LeaveCursorAlone)" = "0x1 0x1"
+chooseTrayItem u
+chooseTrayItem l
+check "chosen again, they are kept unticked ($(choiceValue Quiet), $(choiceValue LeaveCursorAlone))" \
+    test "$(choiceValue Quiet) $(choiceValue LeaveCursorAlone)" = "0x0 0x0"
+
 echo "# full screen"
 catWindow
 settle "$W" 20

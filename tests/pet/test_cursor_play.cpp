@@ -5,6 +5,7 @@
 #include <vector>
 #include "pet/behaviour.h"
 #include "pet/cursor_play.h"
+#include "platform/presence.h"
 #include "tests/pet/pet_run.h"
 
 namespace {
@@ -232,6 +233,108 @@ TEST(CursorPlayRun, CatchesAndCarriesTheCursor) {
     EXPECT_EQ(app->cat.state, Dragged);
     runFrames(app, 5);
     EXPECT_EQ(kit->cursorMoves.size(), moves + 1) << "the cursor is free";
+    shutDown(app);
+}
+
+// A carried cursor freed by a click: the click also picks the cat up, and the
+// cat let go of lands beside the cursor it just dropped. With every chance
+// succeeding it bats, stalks and pounces at once; it keeps its paws off the
+// cursor for FREED_CURSOR_CALM seconds, and catches it again after that.
+TEST(CursorPlayRun, ACursorFreedByAClickIsNotCaughtAgainAtOnce) {
+    App* app = startStanding(400, 400 + MOUTH_LEFT, FLOOR_LINE + MOUTH_DROP);
+    Kit* kit = scriptedKit();
+    queueDraws(0.04, 20000);
+    app->carryingCursor = 1;
+    kit->mouseX = kit->cursorX - kit->windowX;
+    kit->mouseY = kit->cursorY - kit->windowY;
+    kit->mouseButtons = 1;
+    runFrames(app, 4);
+    ASSERT_EQ(app->carryingCursor, -1);
+    ASSERT_EQ(app->cat.state, Dragged);
+    kit->mouseButtons = 0;
+    const double freedAt = kit->clock;
+
+    int played = 0;
+    while (kit->clock < freedAt + FREED_CURSOR_CALM - 2 * FRAME_PERIOD) {
+        runFrames(app, 1);
+        played |= app->cat.state == Stalking || app->cat.state == SwatUp || app->cat.state == SwatSide;
+        ASSERT_EQ(app->carryingCursor, -1) << "caught again " << kit->clock - freedAt << " s after it was freed";
+    }
+    EXPECT_TRUE(played) << "the cat went on playing with the cursor meanwhile";
+
+    int frames = 0;
+    while (app->carryingCursor != 1 && frames < 2000) frames += runFrames(app, 1);
+    EXPECT_EQ(app->carryingCursor, 1) << "caught again once the calm was over";
+    shutDown(app);
+}
+
+// The user's switches on a cat left to its own chances for ten minutes with the
+// cursor near it, put back there now and then: it stalks, bats and meows
+// whatever is switched; gentle keeps the cursor where the user put it, quiet
+// keeps the meows silent, and neither touches what the other decides.
+TEST(CursorPlayRun, QuietAndGentleTable) {
+    struct Case {
+        int quiet, gentle;
+    } cases[] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    for (const Case& c : cases) {
+        App* app = startStanding(400, 432, FLOOR_LINE - 30);
+        Kit* kit = scriptedKit();
+        app->quiet = c.quiet;
+        app->gentle = c.gentle;
+        int meowed = 0, played = 0, carried = 0;
+        for (int f = 0; f < (int)(600 / FRAME_PERIOD); f++) {
+            if (f % 400 == 0) {
+                kit->cursorX = app->cat.x + 32 + (f / 400 % 5) * 12;
+                kit->cursorY = app->cat.y - (f / 400 % 3) * 20;
+            }
+            runFrames(app, 1);
+            meowed |= app->cat.state == Meowing;
+            played |= app->cat.state == Stalking || app->cat.state == SwatUp || app->cat.state == SwatSide;
+            carried |= app->carryingCursor == 1;
+        }
+        const char* name = c.quiet ? (c.gentle ? "quiet, gentle" : "quiet") : (c.gentle ? "gentle" : "neither");
+        EXPECT_TRUE(meowed) << name;
+        EXPECT_TRUE(played) << name;
+        EXPECT_EQ(kit->soundsPlayed == 0, c.quiet == 1) << name << ": " << kit->soundsPlayed << " meows heard";
+        EXPECT_EQ(kit->cursorMoves.empty(), c.gentle == 1) << name << ": " << kit->cursorMoves.size() << " cursor moves";
+        EXPECT_EQ(carried == 0, c.gentle == 1) << name;
+        shutDown(app);
+    }
+}
+
+// Ticked in the notification area while the cat carries the cursor: it is let
+// go at once, and not caught again; unticked, the cat may catch it again.
+TEST(CursorPlayRun, TheIconsTicksSwitchQuietAndGentle) {
+    App* app = startStanding(400, 400 + MOUTH_LEFT, FLOOR_LINE + MOUTH_DROP);
+    Kit* kit = scriptedKit();
+    queueDraws(0.99, 2000);
+    app->carryingCursor = 1;
+    runFrames(app, 2);
+    ASSERT_EQ(app->carryingCursor, 1);
+    scriptedQueueTray(TRAY_GENTLE_ON);
+    scriptedQueueTray(TRAY_QUIET_ON);
+    runFrames(app, 1);
+    EXPECT_EQ(app->gentle, 1);
+    EXPECT_EQ(app->quiet, 1);
+    EXPECT_EQ(app->carryingCursor, -1);
+    const size_t moves = kit->cursorMoves.size();
+    // Leaping from above onto the cursor: not caught.
+    app->cat.y -= 40;
+    app->cat.state = Airborne;
+    for (int f = 0; f < 30; f++) {
+        runFrames(app, 1);
+        ASSERT_EQ(app->carryingCursor, -1) << "frame " << f;
+    }
+    EXPECT_EQ(kit->cursorMoves.size(), moves);
+    scriptedQueueTray(TRAY_GENTLE_OFF);
+    scriptedQueueTray(TRAY_QUIET_OFF);
+    runFrames(app, 1);
+    EXPECT_EQ(app->gentle, 0);
+    EXPECT_EQ(app->quiet, 0);
+    app->cat.y -= 40;
+    app->cat.state = Airborne;
+    runFrames(app, 30);
+    EXPECT_EQ(app->carryingCursor, 1);
     shutDown(app);
 }
 

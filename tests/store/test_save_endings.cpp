@@ -139,6 +139,15 @@ int asNobody(int (*body)(void* user), void* user) {
     return WEXITSTATUS(status);
 }
 
+// The same as this user: the environment the body sets stays in the child.
+int inChild(int (*body)(void* user), void* user) {
+    pid_t child = fork();
+    if (child == 0) _exit(body(user));
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
 struct PlaceRun {
     std::string programFolder;
     std::string stateHome;  // XDG_STATE_HOME, or "" to leave it unset
@@ -223,6 +232,113 @@ TEST(SavePlace, AProgramThatCannotWriteItsFolderKeepsItsCatInTheUsersStateFolder
     EXPECT_EQ(savedBody(perUser), 0xFF222222u) << "the per-user file is not touched";
     chmod(program.c_str(), 0755);
     removeTempDir(dir);
+}
+
+// Installed or not is told by the menu entry both installs put beside <prefix>/bin,
+// never by whether the folder can be written: root may write /usr/bin.
+TEST(SavePlace, AnInstalledProgramIsToldByItsPrefix) {
+    TempDir dir = makeTempDir();
+    struct Case {
+        const char* folder;   // the program's, under the test's folder
+        const char* marker;   // a file made under the test's folder, or null
+        int installed;
+    } cases[] = {
+        {"/usr/bin", "/usr/share/applications/purrlix.desktop", 1},
+        {"/local/bin", "/local/share/applications/purrlix.desktop", 1},
+        {"/bare/bin", nullptr, 0},
+        {"/other/bin", "/other/share/applications/another.desktop", 0},
+        {"/src/build/linux", "/src/build/share/applications/purrlix.desktop", 0},
+        {"/binary", "/share/applications/purrlix.desktop", 0},
+    };
+    for (const Case& c : cases) {
+        const std::string folder = dir.path + c.folder;
+        ASSERT_EQ(std::system(("mkdir -p '" + folder + "'").c_str()), 0);
+        if (c.marker) {
+            const std::string marker = dir.path + c.marker;
+            ASSERT_EQ(std::system(("mkdir -p \"$(dirname '" + marker + "')\"").c_str()), 0);
+            writeBytes(marker, {'[', ']'});
+        }
+        EXPECT_EQ(posixInstalledFolder(folder.c_str()), c.installed) << c.folder;
+    }
+    removeTempDir(dir);
+}
+
+// The program a package installed, run by a user who may write its folder
+// (root and /usr/bin): the save goes to the per-user folder all the same; a
+// save an older version left beside it is read once and left alone.
+TEST(SavePlace, AnInstalledProgramNeverWritesBesideItself) {
+    TempDir dir = makeTempDir();
+    const std::string prefix = dir.path + "/usr", program = prefix + "/bin", state = dir.path + "/state";
+    ASSERT_EQ(std::system(("mkdir -p '" + program + "' '" + prefix + "/share/applications' '" + state + "'").c_str()), 0);
+    writeBytes(prefix + "/share/applications/purrlix.desktop", {'[', ']'});
+    const std::string beside = program + "/tib.dat", perUser = state + "/purrlix/tib.dat";
+
+    // Writable or not, and with an old save beside it or without.
+    for (int oldSave = 0; oldSave < 2; oldSave++) {
+        std::remove(beside.c_str());
+        std::remove(perUser.c_str());
+        if (oldSave) writeBytes(beside, saveBytes(0xFF0000AAu, 0xFF000000u, 0, 1, 2, 3));
+        ASSERT_EQ(access(program.c_str(), W_OK), 0) << "the test wants a folder it may write";
+        PlaceRun run{program, state, dir.path, 0xFF777777u};
+        EXPECT_EQ(inChild(runFromFolder, &run), oldSave ? 1 : 0) << "old save " << oldSave;
+        EXPECT_EQ(savedBody(perUser), 0xFF777777u) << "old save " << oldSave;
+        struct stat info {};
+        if (oldSave) EXPECT_EQ(savedBody(beside), 0xFF0000AAu) << "the old save is left as it was";
+        else EXPECT_NE(stat(beside.c_str(), &info), 0) << "no file is made beside an installed program";
+    }
+    removeTempDir(dir);
+}
+
+struct RefusingRun {
+    std::string programFolder;
+    std::string stateHome;  // "" for no per-user folder at all
+};
+
+// A run whose folder could be written at the start and refuses new files by
+// the end, its save file still writable. Exit code: 1 when the program said
+// nothing could be saved, 0 when it kept quiet.
+int runWhileTheFolderCloses(void* user) {
+    RefusingRun* run = (RefusingRun*)user;
+    unsetenv("HOME");
+    if (run->stateHome.empty()) unsetenv("XDG_STATE_HOME");
+    else setenv("XDG_STATE_HOME", run->stateHome.c_str(), 1);
+    static RefusingRun* current;
+    current = run;
+    App* app = startScripted([](Kit* kit) {
+        std::snprintf(kit->programFolder, sizeof kit->programFolder, "%s", current->programFolder.c_str());
+    });
+    runFrames(app, 5);
+    chmod(run->programFolder.c_str(), 0555);
+    app->appearance.bodyColour = 0xFF999999u;
+    shutDown(app);
+    return scriptedKit()->savesLost == 1 && scriptedKit()->lostSavePath == run->programFolder + "/tib.dat" ? 1 : 0;
+}
+
+// The save file writable, its folder not: the temporary file cannot be made
+// beside it. The save goes to the per-user folder; with none to be had the
+// user is told, naming the file.
+TEST(SavePlace, AFolderThatRefusesTheSaveSendsItToTheUsersFolderOrSaysSo) {
+    struct Case {
+        const char* name;
+        int withStateFolder;
+        int told;
+    } cases[] = {{"a per-user folder to fall back on", 1, 0}, {"no per-user folder", 0, 1}};
+    for (const Case& c : cases) {
+        TempDir dir = makeTempDir();
+        chmod(dir.path.c_str(), 0755);
+        const std::string program = dir.path + "/program", state = dir.path + "/state";
+        makeFolder(program, 0755, 1);
+        makeFolder(state, 0700, 1);
+        const std::string beside = program + "/tib.dat";
+        writeBytes(beside, saveBytes(0xFF0000AAu, 0xFF000000u, 0, 1, 2, 3));
+        if (getuid() == 0 && chown(beside.c_str(), 65534, 65534) != 0) ADD_FAILURE() << "chown";
+        RefusingRun run{program, c.withStateFolder ? state : ""};
+        EXPECT_EQ(asNobody(runWhileTheFolderCloses, &run), c.told) << c.name;
+        EXPECT_EQ(savedBody(beside), 0xFF0000AAu) << c.name << ": the file beside is as it was";
+        if (c.withStateFolder) EXPECT_EQ(savedBody(state + "/purrlix/tib.dat"), 0xFF999999u) << c.name;
+        chmod(program.c_str(), 0755);
+        removeTempDir(dir);
+    }
 }
 
 TEST(SavePlace, PathsLongerThanAnyFixedBufferAreKeptWhole) {
