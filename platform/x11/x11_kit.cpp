@@ -390,10 +390,9 @@ static void chooseVisual(Kit* kit, XSetWindowAttributes* attrs, unsigned long* m
     kit->visual = info.visual;
     kit->depth = 32;
     kit->withAlpha = 1;
-    // A visual other than the root's needs its own colour map; transparent
-    // where nothing has been drawn yet.
+    // A visual other than the root's needs its own colour map.
     attrs->colormap = XCreateColormap(d, kit->root, info.visual, AllocNone);
-    *mask = (*mask & ~(unsigned long)CWBackPixmap) | CWColormap | CWBackPixel;
+    *mask |= CWColormap;
 }
 
 // picom (and compton before it) shadows every window of a dock type by its
