@@ -19,7 +19,7 @@ if [ -z "${WAYLAND_KWIN_BUS:-}" ]; then
 fi
 . "$X11_ROOT/tests/e2e/x11_lib.sh"
 
-for tool in kwin_wayland Xwayland xdotool cc /usr/bin/python3; do
+for tool in kwin_wayland Xwayland xdotool pgrep cc /usr/bin/python3; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "FAIL - $tool is not installed (make deps)"
         exit 1
