@@ -316,6 +316,12 @@ static void applyScale(Kit* kit, int scale) {
     // thread may be drawing.
     pthread_mutex_lock(&kit->lock);
     int n = buildShape(kit);
+    // With an alpha channel the whole resized window is drawn, transparent
+    // pixels included, before the shape is cut: none is left as it was.
+    if (kit->withAlpha) {
+        XShapeCombineMask(d, kit->window, ShapeBounding, 0, 0, None, ShapeSet);
+        putRows(kit, 0, 0, kit->screen.width, kit->screen.height);
+    }
     XShapeCombineRectangles(d, kit->window, ShapeBounding, 0, 0, kit->shapeRects, n, ShapeSet, YXBanded);
     kit->shapeCount = n;
     // The box told is in the old scale's pixels: tell it anew.
@@ -323,7 +329,7 @@ static void applyScale(Kit* kit, int scale) {
     tellDrawnMargins(kit, n);
     x11PutInputShape(kit);
     kit->shapeUpdates.fetch_add(1);
-    putRows(kit, 0, 0, kit->screen.width, kit->screen.height);
+    if (!kit->withAlpha) putRows(kit, 0, 0, kit->screen.width, kit->screen.height);
     pthread_mutex_unlock(&kit->lock);
     XFlush(d);
 }
