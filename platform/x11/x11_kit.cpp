@@ -94,13 +94,14 @@ static void convertRows(Kit* kit, int first, int last) {
         char* row = im->data + (size_t)bandRow * im->bytes_per_line;
         for (int x = 0; x < w; x++) {
             uint32_t rgb = (uint32_t)widenRgb565(from[x]);
-            if (alpha && from[x] == MASK_COLOUR_565) {
-                for (int i = 0; i < s; i++) XPutPixel(im, x * s + i, bandRow, 0);
-            } else if (plain) {
-                for (int i = 0; i < s; i++) ((uint32_t*)row)[x * s + i] = rgb | alpha;
+            bool clear = alpha && from[x] == MASK_COLOUR_565;
+            if (plain) {
+                uint32_t p = clear ? 0 : rgb | alpha;
+                for (int i = 0; i < s; i++) ((uint32_t*)row)[x * s + i] = p;
             } else {
-                uint32_t p = placeChannel(rgb >> 16, r) | placeChannel((rgb >> 8) & 0xFF, g) |
-                             placeChannel(rgb & 0xFF, b) | alpha;
+                uint32_t p = clear ? 0
+                                   : placeChannel(rgb >> 16, r) | placeChannel((rgb >> 8) & 0xFF, g) |
+                                         placeChannel(rgb & 0xFF, b) | alpha;
                 for (int i = 0; i < s; i++) XPutPixel(im, x * s + i, bandRow, p);
             }
         }
