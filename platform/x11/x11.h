@@ -99,7 +99,10 @@ struct Kit {
     pthread_t thread;
     int wakeFd;                 // eventfd: present now, or stop
     std::atomic<int> stopping;
-    XImage* band;               // a few rows of the frame at the display's depth, on their way out
+    XImage* band;               // a few rows of the frame at the window's depth, on their way out
+    Visual* visual;             // the window's: the display's own, or a 32-bit one with alpha
+    int depth;                  // the window's depth
+    int withAlpha;              // the key colour is drawn fully transparent (a compositor runs)
     GC gc;
     XRectangle* shapeRects;
     int exposed;                // part of the window must be put again:

@@ -85,17 +85,23 @@ static void convertRows(Kit* kit, int first, int last) {
     bool plain = im->bits_per_pixel == 32 && im->red_mask == 0xFF0000 && im->green_mask == 0xFF00 &&
                  im->blue_mask == 0xFF;
     ChannelShift r = channelOf(im->red_mask), g = channelOf(im->green_mask), b = channelOf(im->blue_mask);
+    // With an alpha channel the key colour is nothing at all (zero, which is
+    // also its premultiplied form) and every other pixel fully opaque.
+    uint32_t alpha = kit->withAlpha ? ~(uint32_t)(im->red_mask | im->green_mask | im->blue_mask) : 0;
     for (int y = first; y <= last; y++) {
         const uint16_t* from = kit->screen.pixels + (size_t)y * w;
         int bandRow = (y - first) * s;
         char* row = im->data + (size_t)bandRow * im->bytes_per_line;
         for (int x = 0; x < w; x++) {
             uint32_t rgb = (uint32_t)widenRgb565(from[x]);
+            bool clear = alpha && from[x] == MASK_COLOUR_565;
             if (plain) {
-                for (int i = 0; i < s; i++) ((uint32_t*)row)[x * s + i] = rgb;
+                uint32_t p = clear ? 0 : rgb | alpha;
+                for (int i = 0; i < s; i++) ((uint32_t*)row)[x * s + i] = p;
             } else {
-                uint32_t p = placeChannel(rgb >> 16, r) | placeChannel((rgb >> 8) & 0xFF, g) |
-                             placeChannel(rgb & 0xFF, b);
+                uint32_t p = clear ? 0
+                                   : placeChannel(rgb >> 16, r) | placeChannel((rgb >> 8) & 0xFF, g) |
+                                         placeChannel(rgb & 0xFF, b) | alpha;
                 for (int i = 0; i < s; i++) XPutPixel(im, x * s + i, bandRow, p);
             }
         }
@@ -221,9 +227,19 @@ static void present(Kit* kit) {
     // new one where pixels became opaque: at every step only opaque pixels are
     // inside it. Each step costs the window manager a shape event, so only
     // the steps needed are taken.
+    //
+    // With an alpha channel the other way round: the shape first grows by the
+    // new pixels, the picture goes out, and only then is the shape cut. A
+    // compositor may show the pixels outside the shape too, as they were last
+    // drawn (KWin under Xwayland does), and drawing outside the shape is lost:
+    // so every pixel that leaves the shape is drawn transparent while still
+    // inside it, and nothing but transparent pixels lies outside it.
     bool maskChanged = grew || shrank;
     int n = maskChanged ? buildShape(kit) : 0;
-    if (shrank)
+    if (kit->withAlpha && grew)
+        XShapeCombineRectangles(kit->kitDisplay, kit->window, ShapeBounding, 0, 0, kit->shapeRects, n,
+                                shrank ? ShapeUnion : ShapeSet, YXBanded);
+    else if (!kit->withAlpha && shrank)
         XShapeCombineRectangles(kit->kitDisplay, kit->window, ShapeBounding, 0, 0, kit->shapeRects, n,
                                 grew ? ShapeIntersect : ShapeSet, YXBanded);
     bool put = changedLast >= 0;
@@ -244,7 +260,7 @@ static void present(Kit* kit) {
             put = true;
         }
     }
-    if (grew)
+    if (kit->withAlpha ? shrank : grew)
         XShapeCombineRectangles(kit->kitDisplay, kit->window, ShapeBounding, 0, 0, kit->shapeRects, n, ShapeSet,
                                 YXBanded);
     if (maskChanged) {
@@ -272,13 +288,13 @@ static void setSizeHints(Display* d, Kit* kit) {
 }
 
 // A band of BAND_ROWS rows of the frame at `scale`, for a window `windowWidth`
-// wide, at the display's depth.
-static XImage* makeBand(Display* d, int screenNumber, int windowWidth, int scale) {
-    int depth = DefaultDepth(d, screenNumber);
+// wide, at the window's depth.
+static XImage* makeBand(Display* d, Kit* kit, int windowWidth, int scale) {
+    int depth = kit->depth;
     int bitsPerPixel = depth > 16 ? 32 : depth > 8 ? 16 : 8;
     int rows = BAND_ROWS * scale;
     char* data = (char*)std::calloc((size_t)windowWidth * rows, (size_t)bitsPerPixel / 8);
-    XImage* band = XCreateImage(d, DefaultVisual(d, screenNumber), (unsigned)depth, ZPixmap, 0, data,
+    XImage* band = XCreateImage(d, kit->visual, (unsigned)depth, ZPixmap, 0, data,
                                 (unsigned)windowWidth, (unsigned)rows, bitsPerPixel, 0);
     // Pixels are written in the host's order; Xlib swaps them if the server's differs.
     uint16_t probe = 1;
@@ -293,7 +309,7 @@ static void applyScale(Kit* kit, int scale) {
     kit->scale = scale;
     const int width = kit->screen.width * scale, height = kit->screen.height * scale;
     XDestroyImage(kit->band);
-    kit->band = makeBand(d, kit->screenNumber, width, scale);
+    kit->band = makeBand(d, kit, width, scale);
     // The size hints first: the window manager holds the window to them.
     setSizeHints(d, kit);
     XResizeWindow(d, kit->window, (unsigned)width, (unsigned)height);
@@ -301,6 +317,12 @@ static void applyScale(Kit* kit, int scale) {
     // thread may be drawing.
     pthread_mutex_lock(&kit->lock);
     int n = buildShape(kit);
+    // With an alpha channel the whole resized window is drawn, transparent
+    // pixels included, before the shape is cut: none is left as it was.
+    if (kit->withAlpha) {
+        XShapeCombineMask(d, kit->window, ShapeBounding, 0, 0, None, ShapeSet);
+        putRows(kit, 0, 0, kit->screen.width, kit->screen.height);
+    }
     XShapeCombineRectangles(d, kit->window, ShapeBounding, 0, 0, kit->shapeRects, n, ShapeSet, YXBanded);
     kit->shapeCount = n;
     // The box told is in the old scale's pixels: tell it anew.
@@ -308,7 +330,7 @@ static void applyScale(Kit* kit, int scale) {
     tellDrawnMargins(kit, n);
     x11PutInputShape(kit);
     kit->shapeUpdates.fetch_add(1);
-    putRows(kit, 0, 0, kit->screen.width, kit->screen.height);
+    if (!kit->withAlpha) putRows(kit, 0, 0, kit->screen.width, kit->screen.height);
     pthread_mutex_unlock(&kit->lock);
     XFlush(d);
 }
@@ -355,6 +377,29 @@ static KeyCode findEscapeKey(Display* d) {
             if (syms[(code - first) * perCode + k] == XK_Escape) found = (KeyCode)code;
     XFree(syms);
     return found;
+}
+
+// Where a compositor runs (it owns the screen's _NET_WM_CM_Sn selection) the
+// window is made with an alpha channel, the key colour fully transparent, as
+// well as shaped: some compositors (KWin under Xwayland) show what the window
+// last drew outside its shape. Elsewhere the display's own visual and the
+// shape alone, as cheap as before. The choice holds for the window's life.
+static void chooseVisual(Kit* kit, XSetWindowAttributes* attrs, unsigned long* mask) {
+    Display* d = kit->kitDisplay;
+    kit->visual = DefaultVisual(d, kit->screenNumber);
+    kit->depth = DefaultDepth(d, kit->screenNumber);
+    kit->withAlpha = 0;
+    char name[32];
+    std::snprintf(name, sizeof name, "_NET_WM_CM_S%d", kit->screenNumber);
+    if (XGetSelectionOwner(d, XInternAtom(d, name, False)) == None) return;
+    XVisualInfo info;
+    if (!XMatchVisualInfo(d, kit->screenNumber, 32, TrueColor, &info)) return;
+    kit->visual = info.visual;
+    kit->depth = 32;
+    kit->withAlpha = 1;
+    // A visual other than the root's needs its own colour map.
+    attrs->colormap = XCreateColormap(d, kit->root, info.visual, AllocNone);
+    *mask |= CWColormap;
 }
 
 // picom (and compton before it) shadows every window of a dock type by its
@@ -681,22 +726,21 @@ Kit* openWindow(int width, int height, int bpp, int flags) {
     x11OpenLayout(kit);
     const int windowWidth = width * kit->scale, windowHeight = height * kit->scale;
 
-    Visual* visual = DefaultVisual(d, kit->screenNumber);
-    int depth = DefaultDepth(d, kit->screenNumber);
     XSetWindowAttributes attrs{};
+    unsigned long attrMask = CWBackPixmap | CWBorderPixel | CWEventMask | CWDontPropagate;
+    chooseVisual(kit, &attrs, &attrMask);
     attrs.background_pixmap = None;
     attrs.border_pixel = 0;
     attrs.event_mask = WINDOW_EVENTS | VisibilityChangeMask;
     // Clicks on the window are its own: no ancestor sees them.
     attrs.do_not_propagate_mask = ButtonPressMask | ButtonReleaseMask | KeyPressMask | KeyReleaseMask;
-    kit->window = XCreateWindow(d, kit->root, 0, 0, (unsigned)windowWidth, (unsigned)windowHeight, 0, depth,
-                                InputOutput, visual,
-                                CWBackPixmap | CWBorderPixel | CWEventMask | CWDontPropagate, &attrs);
+    kit->window = XCreateWindow(d, kit->root, 0, 0, (unsigned)windowWidth, (unsigned)windowHeight, 0, kit->depth,
+                                InputOutput, kit->visual, attrMask, &attrs);
     kit->parent = kit->root;
     // The root's substructure: top-level windows mapped, moved, restacked.
     XSelectInput(d, kit->root, PropertyChangeMask | SubstructureNotifyMask);
     kit->gc = XCreateGC(d, kit->window, 0, nullptr);
-    kit->band = makeBand(d, kit->screenNumber, windowWidth, kit->scale);
+    kit->band = makeBand(d, kit, windowWidth, kit->scale);
     kit->xiOpcode = selectRawMotion(d, kit->root);
     // Until the server has told anything, the pointer and the stacking list are asked for.
     kit->pointerMoved.store(1);
