@@ -220,7 +220,7 @@ EXTRA_PIDS=""
 kill "$APP_PID" 2>/dev/null
 wait "$APP_PID" 2>/dev/null
 # A new cat, as the first copy's was: the first copy's save would hand on the
-# energy it spent over all the phases above, and with phases of 40 s or more
+# energy it spent over all the phases above, and with phases of about 40 s or more
 # that cat falls asleep during the walk and follows nothing. A new cat stays
 # awake about 270 s (3000 ticks), past both copies' walks for phases up to 80 s.
 rm -f "$X11_WORK/app/tib.dat"
