@@ -140,7 +140,8 @@ phase_name() { case $1 in idle) echo "idle (cursor parked)" ;; rest) echo "curso
     echo "same X server, so that the X server's (Xvfb) and the window manager's (openbox) time over the same"
     echo "interval is what that program costs them. Idle: the cursor parked in the top-right corner. Resting:"
     echo "the cursor put 40 px to the right of the cat's middle, then left alone (the cat may play with it)."
-    echo "Walking: \`xdotool mousemove\` along the floor every 0.1 s, 40 px a step, which both cats chase."
+    echo "Walking: the cursor along the floor every 0.1 s, 40 px a step, which both cats chase; the steps are"
+    echo "warps (\`xdotool mousemove\`) and relative motion (\`xdotool mousemove_relative\`, ten 4 px moves) in turn."
     echo "Frame period: the gaps between the window's ConfigureNotify events as a second client"
     echo "(\`xev -id W -event structure\`) sees them while the cat walks (gaps over 100 ms are pauses, left out)."
     echo

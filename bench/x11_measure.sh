@@ -7,7 +7,9 @@
 #            PURRLIX_MEASURE_SECONDS each:
 #              idle     no input, the cursor parked in a corner
 #              resting  the cursor put 40 px beside the cat's middle, then still
-#              walking  xdotool mousemove along the floor, 40 px every 0.1 s
+#              walking  the pointer along the floor, 40 px every 0.1 s, by
+#                       warps (xdotool mousemove) and relative motion
+#                       (xdotool mousemove_relative) in turn
 #            the program's CPU time and the X server's and openbox's over it
 #   frames   the period between the window's move events as a second X client
 #            (xev) sees them while the cat walks: median and 99th percentile
@@ -59,12 +61,27 @@ percent() { awk -v t="$1" -v s="$2" 'BEGIN {printf "%.3f", 100 * t / 1e9 / s}'; 
 memory_of() { [ -r "/proc/$1/smaps_rollup" ] && awk '/^Pss:/ {p = $2} /^Private_(Clean|Dirty):/ {u += $2} END {print u + 0, p + 0}' "/proc/$1/smaps_rollup" 2>/dev/null; }
 
 # Moves the pointer along the floor, left and right, for the length of a phase.
+# Every other step is a warp (xdotool mousemove, which nothing reports) and
+# the steps between are relative motion (XTEST, which comes as raw motion, as a
+# real mouse's does), so that both ways of learning of a move are measured.
+# The relative step goes in ten moves of a tenth: moves that small are never
+# accelerated, so it ends on the path (unless the cat moved the pointer).
 cursor_path() {
     end=$(($(date +%s) + $1))
     x=100
     dx=40
+    warp=1
+    at=$x
     while [ "$(date +%s)" -lt "$end" ]; do
-        xdotool mousemove "$x" "$FLOOR_Y"
+        if [ $warp = 1 ]; then
+            xdotool mousemove "$x" "$FLOOR_Y"
+        else
+            set --
+            while [ $# -lt 40 ]; do set -- "$@" mousemove_relative -- $(((x - at) / 10)) 0; done
+            xdotool "$@"
+        fi
+        at=$x
+        warp=$((1 - warp))
         x=$((x + dx))
         if [ $x -gt 1180 ] || [ $x -lt 100 ]; then dx=$((-dx)); fi
         sleep 0.1
@@ -202,6 +219,11 @@ for p in $EXTRA_PIDS; do wait "$p" 2>/dev/null; done
 EXTRA_PIDS=""
 kill "$APP_PID" 2>/dev/null
 wait "$APP_PID" 2>/dev/null
+# A new cat, as the first copy's was: the first copy's save would hand on the
+# energy it spent over all the phases above, and with phases of about 40 s or more
+# that cat falls asleep during the walk and follows nothing. A new cat stays
+# awake about 270 s (3000 ticks), past both copies' walks for phases up to 80 s.
+rm -f "$X11_WORK/app/tib.dat"
 PURRLIX_SCALE=2 x11_start_app
 scale2_idle_cpu=""
 scale2_walk_cpu=""
