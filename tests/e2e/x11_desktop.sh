@@ -34,13 +34,22 @@ wait_area() {
 }
 
 # Maps a dock (dock.c's arguments) and waits for the work area to become WANT: DOCK_PID.
+# On a loaded machine a dock's strut was once never taken into the work area
+# (it stayed the whole screen for the 10 s wait), so a dock that changes nothing
+# is ended and mapped afresh, up to three times; the script says so.
 start_dock() {
     want=$1
     shift
-    "$X11_OUT/dock" "$@" &
-    DOCK_PID=$!
-    EXTRA_PIDS="$EXTRA_PIDS $DOCK_PID"
-    wait_area "$want"
+    for attempt in 1 2 3; do
+        "$X11_OUT/dock" "$@" &
+        DOCK_PID=$!
+        EXTRA_PIDS="$EXTRA_PIDS $DOCK_PID"
+        wait_area "$want" && return 0
+        echo "# the dock ($*) left the work area at $area; mapped again (attempt $attempt)"
+        kill "$DOCK_PID" 2>/dev/null
+        wait "$DOCK_PID" 2>/dev/null
+    done
+    return 1
 }
 
 x11_start_desktop
