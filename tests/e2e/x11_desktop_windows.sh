@@ -19,7 +19,9 @@
 #           and the moved panel's label and field rows (window rows 0..135,
 #           above the preview cat's cell) match the unmoved one's pixel for
 #           pixel; every 4 x 4 square of its two colour fields is one colour,
-#           so no cat lies on them. Closed, the window goes back to the cat.
+#           so no cat lies on them; below the panel the preview cat shows as
+#           it does low (the window's shape ends at its feet, row 184, in
+#           both). Closed, the window goes back to the cat.
 set -u
 . "$(dirname "$0")/x11_lib.sh"
 trap x11_cleanup EXIT
@@ -96,11 +98,13 @@ open_settings() {
 # settings panel found in it near the window, by its black outline's four
 # corners, the white line inside the top-left one and the grey face: PANEL_X,
 # PANEL_Y on the screen (empty when it is not there whole), and the panel's
-# pixels, one "r g b" line each, row by row, in $X11_WORK/NAME.rgb.
+# pixels, one "r g b" line each, row by row, in $X11_WORK/NAME.rgb. SHAPE_END:
+# one past the lowest row the window shows, in window rows.
 settings_panel() {
     shot=$X11_OUT/x11-desktop-settings-$1.png
     x11_geometry "$APP_WINDOW"
     import -window root "$shot" 2>/dev/null
+    SHAPE_END=$(xwininfo -shape -id "$APP_WINDOW" | awk '/Window shape extents/ {split($4, s, /[x+]/); print s[2] + s[4]}')
     # Some room around the window: the panel is found where it is drawn, not
     # where the window is said to be.
     left=$((WIN_X < 16 ? 0 : WIN_X - 16))
@@ -223,6 +227,7 @@ if open_settings; then
     settings_panel low
     [ -n "$PANEL_X" ] && [ "$PANEL_X" = "$WIN_X" ] && [ "$PANEL_Y" = "$low_top" ]
     check "the settings panel of the cat on the xterm opens where the window stands: $WIN_X,$low_top (panel at ${PANEL_X:-none},${PANEL_Y:-none})" $?
+    low_shape_end=$SHAPE_END
     [ -n "$PANEL_X" ] && close_settings
     check "a right click closes it" $?
 else
@@ -315,6 +320,9 @@ if open_menu; then
             set -- $(field_squares high)
             [ "$1" -eq 0 ] && [ "$2" -gt 300 ]
             check "no cat on its colour fields: $1 pixels break their 4 x 4 squares ($2 colours)" $?
+            # The preview cat stands below the panel's fields as it did low.
+            [ "$SHAPE_END" = "${low_shape_end:-none}" ] && [ "$SHAPE_END" -gt "$SETTINGS_H" ]
+            check "the preview cat shows below it as it did unmoved: the window shows rows up to $SHAPE_END (unmoved: ${low_shape_end:-none})" $?
             close_settings
             check "a right click closes it" $?
             x11_wait_top 5 "$home_top"
