@@ -31,8 +31,10 @@ void keepUiOnScreen(App* app) {
                                       area.right);
     const int shiftY = (int)shiftInto((int64_t)app->windowY + box.top, (int64_t)app->windowY + box.bottom, area.top,
                                       area.bottom);
-    // Where the cat is drawn in a window that has not moved.
-    const int homeX = app->windowOffsetX + app->uiShiftX, homeY = app->windowOffsetY + app->uiShiftY;
+    // Where the cat is drawn in a window that has not moved: where the last
+    // simulation frame put it. The offsets now in use are no guide once the
+    // panel has moved the window, as the panel leaves the cat where it was.
+    const int homeX = app->composed.offsetX, homeY = app->composed.offsetY;
     // Beside the menu the cat stays where it is on the desktop, so it moves the
     // other way in the window. The panel's cat is its preview, part of the
     // panel: a moved panel looks just as one that did not move.

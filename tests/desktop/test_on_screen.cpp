@@ -140,17 +140,21 @@ TEST(OnScreen, TheSettingsPanelShowsWholeAndTheWindowGoesBack) {
         // SETTINGS is the fourth row of the menu: its band is rows 112..119 of the window.
         frameWith(app, 100, 116, 1);
         ASSERT_EQ(app->menuMode, 2) << c.name;
-        frameWith(app, 100, 180, 0);
-        EXPECT_EQ(kit->windowX - x, c.panelDx) << c.name;
-        EXPECT_EQ(kit->windowY - y, c.panelDy) << c.name;
-        // The preview is part of the panel and moves with it: the moved panel
-        // shows just what an unmoved one does, no cat drawn over its fields.
-        EXPECT_EQ(seenCatTop(app), catTop + c.panelDy) << c.name;
-        EXPECT_EQ(screenPixel(app, app->windowOffsetX + 32, app->windowOffsetY + 2), CAT_PIXEL) << c.name;
-        EXPECT_EQ(strayCatPixels(app, settingsPanelBox()), 0) << c.name;
-        std::vector<uint16_t> shown = windowPixels(app);
-        if (&c == &EDGE_CASES[0]) unmovedPanel = shown;
-        EXPECT_TRUE(shown == unmovedPanel) << c.name << ": the moved panel looks other than the unmoved one";
+        // The panel stays as it is for as long as it is open, not only in its first pass.
+        for (int pass = 0; pass < 3; pass++) {
+            frameWith(app, 100, 180, 0);
+            EXPECT_EQ(kit->windowX - x, c.panelDx) << c.name << ", pass " << pass;
+            EXPECT_EQ(kit->windowY - y, c.panelDy) << c.name << ", pass " << pass;
+            // The preview is part of the panel and moves with it: the moved panel
+            // shows just what an unmoved one does, no cat drawn over its fields.
+            EXPECT_EQ(seenCatTop(app), catTop + c.panelDy) << c.name << ", pass " << pass;
+            EXPECT_EQ(screenPixel(app, app->windowOffsetX + 32, app->windowOffsetY + 2), CAT_PIXEL) << c.name;
+            EXPECT_EQ(strayCatPixels(app, settingsPanelBox()), 0) << c.name;
+            std::vector<uint16_t> shown = windowPixels(app);
+            if (&c == &EDGE_CASES[0] && pass == 0) unmovedPanel = shown;
+            EXPECT_TRUE(shown == unmovedPanel)
+                << c.name << ", pass " << pass << ": the moved panel looks other than the unmoved one";
+        }
 
         frameWith(app, 100, 180, 2);
         ASSERT_EQ(app->menuMode, 0) << c.name;

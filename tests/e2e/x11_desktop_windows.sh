@@ -12,6 +12,16 @@
 #           shows whole (its panel inside the screen, in grey pixels on the
 #           screen); a right click closes it and the window is back on the
 #           xterm.
+#   settings  the settings panel (right click on the cat, then SETTINGS)
+#           opened low, on the xterm at a top of 300, where it fits as it is,
+#           and opened high, where the window moves down to show it whole:
+#           each panel is found on the screen by its outline and grey face,
+#           and the moved panel's label and field rows (window rows 0..135,
+#           above the preview cat's cell) match the unmoved one's pixel for
+#           pixel; every 4 x 4 square of its two colour fields is one colour,
+#           so no cat lies on them; below the panel the preview cat shows as
+#           it does low (the window's shape ends at its feet, row 184, in
+#           both). Closed, the window goes back to the cat.
 set -u
 . "$(dirname "$0")/x11_lib.sh"
 trap x11_cleanup EXIT
@@ -24,6 +34,16 @@ PANEL_TOP=78
 PANEL_W=100
 PANEL_H=58
 XTERM_TOP=300
+# SETTINGS' band in the menu, in window pixels.
+SETTINGS_X=100
+SETTINGS_Y=116
+# The settings panel's frame fills window pixels (0, 0) to (198, 152); its
+# colour fields are 43 x 13 squares of 4 px from column 4 and rows 14 and 80,
+# and the preview cat's cell begins at row 136.
+SETTINGS_W=199
+SETTINGS_H=153
+FIELD_TOPS="14 80"
+PREVIEW_TOP=136
 
 # The xterm's outer top (its client top less the frame's top extent) and left: OUTER_TOP, OUTER_LEFT.
 ground_outer() {
@@ -60,6 +80,100 @@ open_menu() {
         sleep 0.3
     done
     return 1
+}
+
+# Opens the settings panel from the cat's menu, seen open when the window's
+# shape reaches its top row; false when it did not open.
+open_settings() {
+    open_menu || return 1
+    x11_geometry "$APP_WINDOW"
+    xdotool mousemove $((WIN_X + SETTINGS_X)) $((WIN_Y + SETTINGS_Y))
+    sleep 0.2
+    x11_click 1
+    sleep 0.4
+    [ "$(shape_top)" -eq 0 ]
+}
+
+# A screenshot (kept as build/e2e/x11-desktop-settings-NAME.png) with the
+# settings panel found in it near the window, by its black outline's four
+# corners, the white line inside the top-left one and the grey face: PANEL_X,
+# PANEL_Y on the screen (empty when it is not there whole), and the panel's
+# pixels, one "r g b" line each, row by row, in $X11_WORK/NAME.rgb. SHAPE_END:
+# one past the lowest row the window shows, in window rows.
+settings_panel() {
+    shot=$X11_OUT/x11-desktop-settings-$1.png
+    x11_geometry "$APP_WINDOW"
+    import -window root "$shot" 2>/dev/null
+    SHAPE_END=$(xwininfo -shape -id "$APP_WINDOW" | awk '/Window shape extents/ {split($4, s, /[x+]/); print s[2] + s[4]}')
+    # Some room around the window: the panel is found where it is drawn, not
+    # where the window is said to be.
+    left=$((WIN_X < 16 ? 0 : WIN_X - 16))
+    top=$((WIN_Y < 16 ? 0 : WIN_Y - 16))
+    right=$((WIN_X + 215 > 1279 ? 1279 : WIN_X + 215))
+    bottom=$((WIN_Y + 215 > 799 ? 799 : WIN_Y + 215))
+    w=$((right - left + 1))
+    h=$((bottom - top + 1))
+    rm -f "$X11_WORK/$1.rgb"
+    eval "$(convert "$shot" -crop "${w}x${h}+${left}+${top}" +repage -depth 8 rgb:- | od -An -v -tu1 -w3 |
+        awk -v w="$w" -v h="$h" -v x0="$left" -v y0="$top" -v pw="$SETTINGS_W" -v ph="$SETTINGS_H" \
+            -v out="$X11_WORK/$1.rgb" '
+        function dark(i) { return R[i] + G[i] + B[i] < 60 }
+        function light(i) { return R[i] > 240 && G[i] > 240 && B[i] > 240 }
+        function face(i) { return R[i] >= 120 && R[i] <= 140 && G[i] >= 120 && G[i] <= 140 && B[i] >= 120 && B[i] <= 140 }
+        { i = NR - 1; R[i] = $1; G[i] = $2; B[i] = $3 }
+        END {
+            r = pw - 1; b = ph - 1
+            for (y = 0; y + b < h && !found; y++)
+                for (x = 0; x + r < w; x++) {
+                    i = y * w + x
+                    if (dark(i) && dark(i + r) && dark(i + b * w) && dark(i + b * w + r) && light(i + w + 1) &&
+                        face(i + 2 * w + 2) && face(i + (b - 1) * w + r - 1)) { found = 1; px = x; py = y; break }
+                }
+            if (!found) { print "PANEL_X=; PANEL_Y="; exit }
+            for (y = 0; y < ph; y++)
+                for (x = 0; x < pw; x++) { i = (py + y) * w + px + x; print R[i], G[i], B[i] > out }
+            close(out)
+            print "PANEL_X=" x0 + px "; PANEL_Y=" y0 + py
+        }')"
+}
+
+# The pixels that differ between two panels' files, in the rows above the
+# preview and in the preview's rows: "ABOVE BELOW".
+panel_differences() {
+    paste -d' ' "$X11_WORK/$1.rgb" "$X11_WORK/$2.rgb" | awk -v pw="$SETTINGS_W" -v top="$PREVIEW_TOP" '
+        { y = int((NR - 1) / pw); d = $1 != $4 || $2 != $5 || $3 != $6 || NF != 6
+          if (y < top) above += d; else below += d }
+        END { print above + 0, below + 0 }'
+}
+
+# The colour fields of a panel's file: "BROKEN COLOURS", the pixels that differ
+# from their 4 x 4 square's top-left one (a cat drawn over the field breaks
+# its squares) and the colours of the squares. The last square's right column
+# is the lightness strip's and is left out.
+field_squares() {
+    awk -v pw="$SETTINGS_W" -v tops="$FIELD_TOPS" '
+        { P[NR - 1] = $0 }
+        END {
+            n = split(tops, t, " ")
+            for (k = 1; k <= n; k++)
+                for (y = t[k]; y < t[k] + 52; y++)
+                    for (x = 4; x < 175; x++) {
+                        sx = 4 + int((x - 4) / 4) * 4; sy = t[k] + int((y - t[k]) / 4) * 4
+                        if (P[y * pw + x] != P[sy * pw + sx]) broken++
+                        if (x == sx && y == sy && !(P[y * pw + x] in seen)) { seen[P[y * pw + x]] = 1; colours++ }
+                    }
+            print broken + 0, colours + 0
+        }' "$X11_WORK/$1.rgb"
+}
+
+# Closes the settings panel with a right click on its face, the pointer then
+# put out of the way; true when the window's shape no longer holds it.
+close_settings() {
+    xdotool mousemove $((PANEL_X + 3)) $((PANEL_Y + 3))
+    x11_click 3
+    xdotool mousemove 1270 790
+    sleep 0.3
+    [ "$(shape_top)" -gt 80 ]
 }
 
 # The screen column of the cat's leftmost bright pixel in its window's rows
@@ -105,6 +219,20 @@ sleep 0.3
 check "SLEEP closes it" $?
 xdotool mousemove 1270 790
 sleep 1.5
+x11_wait_still 5
+
+# ---- settings, low: the panel fits where the window is ----
+low_top=$WIN_Y
+if open_settings; then
+    settings_panel low
+    [ -n "$PANEL_X" ] && [ "$PANEL_X" = "$WIN_X" ] && [ "$PANEL_Y" = "$low_top" ]
+    check "the settings panel of the cat on the xterm opens where the window stands: $WIN_X,$low_top (panel at ${PANEL_X:-none},${PANEL_Y:-none})" $?
+    low_shape_end=$SHAPE_END
+    [ -n "$PANEL_X" ] && close_settings
+    check "a right click closes it" $?
+else
+    check "SETTINGS in the menu of the cat on the xterm opens the settings panel" 1
+fi
 x11_wait_still 5
 cat_left
 cat_x=$CAT_LEFT
@@ -176,6 +304,34 @@ if open_menu; then
     x11_wait_top 5 "$home_top"
     [ $? -eq 0 ] && [ "$WIN_X" = "$home_x" ]
     check "closed, the window is back at $home_x,$home_top (at $WIN_X,$WIN_Y)" $?
+
+    # ---- settings, high: the window moves down, the panel looks as it did low ----
+    if open_settings; then
+        home_x=$MENU_FROM_X
+        settings_panel high
+        [ -n "$PANEL_X" ] && [ "$PANEL_Y" -ge 0 ] && [ "$PANEL_Y" -gt "$home_top" ] && [ "$PANEL_Y" = "$WIN_Y" ]
+        check "the settings panel of the cat standing high shows whole: the window moved down from $home_top to $WIN_Y (panel at ${PANEL_X:-none},${PANEL_Y:-none})" $?
+        if [ -n "$PANEL_X" ] && [ -s "$X11_WORK/low.rgb" ]; then
+            set -- $(panel_differences low high)
+            [ "$1" -eq 0 ]
+            check "its label and field rows 0..$((PREVIEW_TOP - 1)) are the unmoved panel's, pixel for pixel ($1 differ; $2 in the preview's rows)" $?
+        fi
+        if [ -n "$PANEL_X" ]; then
+            set -- $(field_squares high)
+            [ "$1" -eq 0 ] && [ "$2" -gt 300 ]
+            check "no cat on its colour fields: $1 pixels break their 4 x 4 squares ($2 colours)" $?
+            # The preview cat stands below the panel's fields as it did low.
+            [ "$SHAPE_END" = "${low_shape_end:-none}" ] && [ "$SHAPE_END" -gt "$SETTINGS_H" ]
+            check "the preview cat shows below it as it did unmoved: the window shows rows up to $SHAPE_END (unmoved: ${low_shape_end:-none})" $?
+            close_settings
+            check "a right click closes it" $?
+            x11_wait_top 5 "$home_top"
+            [ $? -eq 0 ] && [ "$WIN_X" = "$home_x" ]
+            check "closed, the window is back at $home_x,$home_top (at $WIN_X,$WIN_Y)" $?
+        fi
+    else
+        check "SETTINGS in the menu of the cat standing high opens the settings panel" 1
+    fi
 else
     check "a pixel of the cat standing high is found" 1
 fi
