@@ -28,15 +28,6 @@ check "the backdrop helper builds" $?
 # The wallpaper's grey, a channel.
 GREY=160
 
-fresh_desktop() {
-    x11_cleanup
-    APP_PID=""
-    EXTRA_PIDS=""
-    OPENBOX_PID=""
-    XVFB_PID=""
-    X11_WORK=""
-}
-
 # DRAWN_LEFT DRAWN_TOP DRAWN_RIGHT DRAWN_BOTTOM: the box around the window's
 # shape (what it shows), in root coordinates, right and bottom exclusive;
 # DRAWN_LEFT empty when the shape is empty. (Outside the shape the window's
@@ -100,14 +91,14 @@ picom --shadow --fading --backend xrender >/dev/null 2>&1 &
 EXTRA_PIDS="$EXTRA_PIDS $!"
 sleep 1
 no_ring picom
-fresh_desktop
+x11_end_desktop
 
 # ---- xfwm4's compositor ----
 X11_WM=xfwm4
 X11_XFWM4_COMPOSITOR=on
 x11_start_desktop
 no_ring xfwm4
-fresh_desktop
+x11_end_desktop
 
 # ---- Xfce's dock that hides intelligently ----
 x11_start_desktop

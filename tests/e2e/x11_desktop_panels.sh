@@ -123,12 +123,7 @@ small_window_above() {
 
 # Ends a desktop and all it ran, for the next one to start afresh.
 next_desktop() {
-    x11_cleanup
-    APP_PID=""
-    EXTRA_PIDS=""
-    OPENBOX_PID=""
-    XVFB_PID=""
-    X11_WORK=""
+    x11_end_desktop
     unset X11_WM X11_XFWM4_COMPOSITOR
 }
 

@@ -65,18 +65,8 @@ late_case() {
     fi
 }
 
-# Ends the last run's desktop, for the next one to start afresh.
-end_case() {
-    x11_cleanup
-    APP_PID=""
-    EXTRA_PIDS=""
-    OPENBOX_PID=""
-    XVFB_PID=""
-    X11_WORK=""
-}
-
 late_case "$X11_OUT/late_manager" ""
-end_case
+x11_end_desktop
 # The same manager, listing the client before it gives it WM_STATE.
 printf '#!/bin/sh\nexec "%s" 500 list-first\n' "$X11_OUT/late_manager" >"$X11_OUT/late_manager_list_first"
 chmod +x "$X11_OUT/late_manager_list_first"

@@ -27,6 +27,16 @@ x11_cleanup() {
     [ -n "$X11_WORK" ] && rm -rf "$X11_WORK"
 }
 
+# Ends the desktop and all it ran, so that a script may start another afresh.
+x11_end_desktop() {
+    x11_cleanup
+    APP_PID=""
+    EXTRA_PIDS=""
+    OPENBOX_PID=""
+    XVFB_PID=""
+    X11_WORK=""
+}
+
 # check NAME STATUS: reports one check; the script fails at the end if any failed.
 check() {
     if [ "$2" -eq 0 ]; then

@@ -89,12 +89,7 @@ under() {
     else
         check "$X11_WM: a pixel of the cat is found to click" 1
     fi
-    x11_cleanup
-    APP_PID=""
-    EXTRA_PIDS=""
-    OPENBOX_PID=""
-    XVFB_PID=""
-    X11_WORK=""
+    x11_end_desktop
 }
 
 for manager in $X11_MANAGERS; do under "$manager"; done
