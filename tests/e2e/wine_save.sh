@@ -247,7 +247,10 @@ chmod 755 "$RO"
 echo "# run 5: C:\\Program Files\\purrlix\\, writable"
 PF="$C_DRIVE/Program Files/purrlix"
 as_user mkdir -p "$PF"
-as_user cp "$EXE" "$PF/purrlix.exe"
+# Copied by this script's own user: the build may lie in a folder nobody
+# cannot enter (a clone in a mktemp -d folder is 0700).
+cp "$EXE" "$PF/purrlix.exe"
+chmod 644 "$PF/purrlix.exe"
 as_user rm -f "$PER_USER"
 startIn "$PF"
 if W=$(findWindow '^purrlix$' 30); then
