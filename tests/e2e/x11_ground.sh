@@ -56,27 +56,37 @@ convert "$X11_OUT/x11-ground.png" -crop "640x260+${crop_x}+$((WIN_Y + 40))" +rep
 
 # Drag: press on a bright pixel of the cat (at once, before it can walk or bat
 # the cursor away) and carry it to the middle of the screen, clear of the sides.
-x11_wait_still 5
-x11_find_cat "$APP_WINDOW" 136 183
+# A cat that stirred between the look and the press is missed (seen once in a
+# clean run: the window stayed on the xterm); then the button is let go, and the
+# cat found and pressed again, up to three times.
+attempt=0
+while [ $attempt -lt 3 ]; do
+    attempt=$((attempt + 1))
+    x11_wait_still 5
+    x11_find_cat "$APP_WINDOW" 136 183
+    [ -n "$CAT_X" ] || continue
+    xdotool mousemove "$CAT_X" "$CAT_Y" mousedown 1
+    sleep 0.2
+    for step in 1 2 3 4 5 6 7 8 9 10; do
+        xdotool mousemove $((CAT_X + (560 - CAT_X) * step / 10)) $((CAT_Y + (250 - CAT_Y) * step / 10))
+        sleep 0.05
+    done
+    x=560
+    y=250
+    sleep 0.3
+    x11_geometry "$APP_WINDOW"
+    # While dragged the cat hangs at the cursor less (34, 16); the cell sits in the
+    # window at (68, 136) unless the window meets the work area's side.
+    dx=$((WIN_X - (x - 102)))
+    dy=$((WIN_Y - (y - 152)))
+    [ "${dx#-}" -le 4 ] && [ "${dy#-}" -le 4 ] && break
+    echo "# press $attempt missed the cat (window off by $dx, $dy): let go and tried again"
+    xdotool mouseup 1
+    sleep 0.3
+done
 [ -n "$CAT_X" ]
 check "a pixel of the cat is found on the screen" $?
 [ -n "$CAT_X" ] || x11_finish
-xdotool mousemove "$CAT_X" "$CAT_Y" mousedown 1
-sleep 0.2
-x=$CAT_X
-y=$CAT_Y
-for step in 1 2 3 4 5 6 7 8 9 10; do
-    xdotool mousemove $((CAT_X + (560 - CAT_X) * step / 10)) $((CAT_Y + (250 - CAT_Y) * step / 10))
-    sleep 0.05
-done
-x=560
-y=250
-sleep 0.3
-x11_geometry "$APP_WINDOW"
-# While dragged the cat hangs at the cursor less (34, 16); the cell sits in the
-# window at (68, 136) unless the window meets the work area's side.
-dx=$((WIN_X - (x - 102)))
-dy=$((WIN_Y - (y - 152)))
 [ "${dx#-}" -le 4 ] && [ "${dy#-}" -le 4 ]
 check "the dragged cat follows the cursor (window off by $dx, $dy)" $?
 
