@@ -169,6 +169,15 @@ void sleepMs(Kit* kit, int milliseconds);
 // readClock's scale), as 1 ms sleeps would, but in as few wake-ups as the
 // system allows. A deadline already past returns at once.
 void waitUntil(Kit* kit, double deadline);
+// The wait of a program that computes its coming frames ahead: returns at the
+// first readClock at or after `deadline`, or sooner, as soon as something a
+// frame reads may have changed (the pointer moved, a button or key went down
+// or up, the window list, the work areas or the session's state changed, a
+// notification-area command or the end of the session arrived). Returns
+// non-zero when such a change ended the wait before the deadline; the change
+// itself is read by the usual calls (getMouse, getCursorPos, ...). A backend
+// that hears of no change sooner may always wait for the deadline and return 0.
+int waitForInput(Kit* kit, double deadline);
 void seedRandom(Kit* kit, uint32_t seed);
 // Once at start-up: a seed that differs from one start to the next, from the
 // wall clock at its finest and the process id.

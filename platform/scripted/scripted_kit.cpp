@@ -178,6 +178,11 @@ void waitUntil(Kit* kit, double deadline) {
     while (readClock(kit) < deadline) sleepMs(kit, 1);
 }
 
+int waitForInput(Kit* kit, double deadline) {
+    waitUntil(kit, deadline);
+    return 0;
+}
+
 void seedRandom(Kit* kit, uint32_t seed) { randomSeedState(&kit->random, seed); }
 
 uint32_t startSeed(Kit* kit) { return kit->startSeed; }

@@ -1035,6 +1035,11 @@ void waitUntil(Kit* kit, double deadline) {
     if (moved || !kit->xiOpcode) askPointer(kit, c);
 }
 
+int waitForInput(Kit* kit, double deadline) {
+    waitUntil(kit, deadline);
+    return 0;
+}
+
 void seedRandom(Kit* kit, uint32_t seed) { randomSeedState(&kit->random, seed); }
 
 double randomUnit(Kit* kit) { return randomNextUnit(&kit->random); }
