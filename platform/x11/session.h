@@ -90,6 +90,14 @@ uint32_t pumpSession(Session* session, double now);
 // backend warps Xwayland's pointer as before.
 int moveSessionPointer(Session* session, int x, int y);
 
+// The windows below the program's own, top-most first, as indexes into
+// facts->windows (at most SESSION_WINDOW_CAPACITY); returns how many. The
+// compositor's list stands for the whole stacking order, X11 clients
+// included: what lies below the top-most window of the program's process, or
+// all of it while the compositor has not listed that window yet. The
+// program's own windows are never among them.
+int sessionWindowsBelow(const SessionFacts* facts, uint32_t ownProcessId, int* out);
+
 // ---- each desktop, called by session.cpp only ----
 int openKwinSession(Session* session);
 void closeKwinSession(Session* session);
