@@ -79,8 +79,9 @@ struct Session {
     int noticeGiven;        // 1: a plain word to the user about this desktop was printed once
 };
 
-// Once, at start-up, after the X display is open. Chooses the desktop from
-// the environment and what answers; never fails: SESSION_X11 when nothing does.
+// Once, at start-up, after the X display is open, on a record that starts
+// zeroed (the Kit's is). Chooses the desktop from the environment and what
+// answers; never fails: SESSION_X11 when nothing does.
 SessionKind openSession(Session* session, uint32_t ownProcessId);
 void closeSession(Session* session);
 // Reads whatever arrived on the descriptors, and asks where the desktop offers
