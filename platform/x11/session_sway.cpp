@@ -86,6 +86,11 @@ void closeSwaySession(Session* session) {
 }
 
 uint32_t pumpSwaySession(Session* session, double) {
+    // A pointer the program moved is known until the next frame; after that
+    // the user may have moved it, and sway cannot be asked, so the X server
+    // speaks again (sway tells Xwayland of the move when it lands on an X11
+    // window, as under a carried pointer, which is under the cat's own).
+    session->facts.pointerKnown = 0;
     if (session->ipcFd < 0) return 0;
     int events = swayDrainEvents(session->ipcFd);
     if (events < 0) {

@@ -263,7 +263,7 @@ int jsonReadString(JsonReader* reader, char* out, int bytes) {
         return 0;
     }
     reader->at++;
-    int used = 0, full = 0;
+    int used = 0, full = 0, bad = 0;
     while (reader->at < reader->length) {
         unsigned char c = (unsigned char)reader->text[reader->at++];
         if (c == '"') {
@@ -298,8 +298,8 @@ int jsonReadString(JsonReader* reader, char* out, int bytes) {
         case 't': cp = '\t'; break;
         case 'u':
             if (!readHex4(reader, &cp)) {
-                fail(reader);
-                return 0;
+                bad = 1;
+                break;
             }
             // A surrogate pair makes one character beyond the first plane;
             // a lone half becomes U+FFFD.
@@ -309,8 +309,8 @@ int jsonReadString(JsonReader* reader, char* out, int bytes) {
                     reader->text[reader->at + 1] == 'u') {
                     reader->at += 2;
                     if (!readHex4(reader, &low)) {
-                        fail(reader);
-                        return 0;
+                        bad = 1;
+                        break;
                     }
                 }
                 cp = (low >= 0xDC00 && low < 0xE000) ? 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00) : 0xFFFD;
@@ -318,11 +318,12 @@ int jsonReadString(JsonReader* reader, char* out, int bytes) {
                 cp = 0xFFFD;
             }
             break;
-        default: fail(reader); return 0;
+        default: bad = 1; break;
         }
+        if (bad) break;
         putCodePoint(out, bytes, &used, &full, cp);
     }
-    // The closing quote never came: a truncated answer.
+    // A bad escape, or the closing quote never came: a truncated answer.
     if (out && bytes > 0) out[0] = 0;
     fail(reader);
     return 0;
@@ -519,9 +520,11 @@ int walkSwayNode(SwayTreeWalk* walk, JsonReader* reader, int depth, int floating
         int layer = !visible ? LAYER_HIDDEN : fullscreen ? LAYER_FULLSCREEN : floating ? LAYER_FLOATING : LAYER_TILED;
         if (!visible) window.traits |= WINDOW_OUT_OF_SIGHT;
         keepWindow(walk, &window, layerRank(layer, walk->sequence++));
-    } else if (fullscreen && visible && std::strcmp(type, "workspace") != 0) {
-        // A full-screen split container: its windows are drawn over everything.
+    } else if (fullscreen && (!std::strcmp(type, "con") || !std::strcmp(type, "floating_con"))) {
+        // A full-screen split container (workspaces say 1 of themselves):
+        // the windows of it that show are drawn over everything.
         for (int i = firstChild; i < walk->facts->windowCount; i++) {
+            if (walk->facts->windows[i].traits & WINDOW_OUT_OF_SIGHT) continue;
             walk->rank[i] = layerRank(LAYER_FULLSCREEN, walk->rank[i] & ((1LL << 40) - 1));
             walk->facts->windows[i].maximised = 1;
         }
