@@ -767,6 +767,17 @@ Kit* openWindow(int width, int height, int bpp, int flags) {
     pthread_attr_destroy(&attr);
     // Under Xwayland, the compositor is asked for what the X server cannot see.
     openSession(&kit->session, (uint32_t)getpid());
+    // sway centres a floating X11 window again at each move it asks for, so
+    // the cat would hang mid-screen: there the window goes unmanaged, where
+    // Xwayland places it as asked and sway draws it above the windows.
+    if (kit->session.kind == SESSION_SWAY) {
+        XUnmapWindow(kit->display, kit->window);
+        XSetWindowAttributes unmanaged{};
+        unmanaged.override_redirect = True;
+        XChangeWindowAttributes(kit->display, kit->window, CWOverrideRedirect, &unmanaged);
+        XMapWindow(kit->display, kit->window);
+        XFlush(kit->display);
+    }
     return kit;
 }
 
