@@ -67,6 +67,9 @@ int openSwaySession(Session* session) {
     // Without the subscription the tree would never be asked again: then
     // sway is not worth using over the X server's own facts.
     int fd = swaySubscribe(session->ipcPath, "[\"window\",\"workspace\",\"output\"]");
+    // sway before 1.8 knows no output event and refuses the whole list;
+    // a workspace event comes when an output changes there as well.
+    if (fd < 0) fd = swaySubscribe(session->ipcPath, "[\"window\",\"workspace\"]");
     if (fd < 0) {
         session->ipcPath[0] = 0;
         session->facts.windowsKnown = 0;

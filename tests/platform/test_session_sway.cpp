@@ -346,6 +346,8 @@ struct FakeSway {
     int wrongType = 0;                  // answer with another type
     int closeEarly = 0;                 // close in the middle of the answer
     std::vector<int> subscribers;
+    std::vector<std::string> subscriptions;  // SUBSCRIBE payloads, in order
+    int knowsOutputEvent = 1;
 
     void start() {
         char dir[] = "/tmp/purrlix-sway-XXXXXX";
@@ -408,6 +410,13 @@ struct FakeSway {
             for (int i = 0; i < eventsFirst; i++) send(fd, 0x80000003u, "{\"change\":\"focus\"}");
             uint32_t answerType = wrongType ? type + 1 : type;
             if (type == 2) {
+                subscriptions.push_back(payload);
+                // sway 1.7 refuses a list naming an event it does not know.
+                if (!knowsOutputEvent && payload.find("output") != std::string::npos) {
+                    send(fd, answerType, "{\"success\": false}");
+                    close(fd);
+                    continue;
+                }
                 subscribers.push_back(fd);
                 send(fd, answerType, "{\"success\": true}");
                 continue;
@@ -496,12 +505,16 @@ TEST(SwaySession, OpensOnTheSocketFollowsEventsAndMovesThePointerInRootCoordinat
             {"type":"con","name":"term","rect":{"x":0,"y":50,"width":300,"height":150},"nodes":[],
              "floating_nodes":[],"pid":42,"visible":true}]}],
          "current_workspace":"1","active":true}]})";
+    fake.knowsOutputEvent = 0;
     fake.start();
     setenv("SWAYSOCK", fake.path.c_str(), 1);
     static Session session;
     std::memset(&session, 0, sizeof session);
     session.ipcFd = -1;
     ASSERT_TRUE(openSwaySession(&session));
+    // Refused with the output event, as sway 1.7 does: subscribed without it.
+    ASSERT_EQ(fake.subscriptions.size(), 2u);
+    EXPECT_EQ(fake.subscriptions[1], "[\"window\",\"workspace\"]");
     EXPECT_EQ(session.fdCount, 1);
     EXPECT_EQ(session.fds[0], session.ipcFd);
     EXPECT_TRUE(session.facts.windowsKnown);
