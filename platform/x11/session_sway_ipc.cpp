@@ -21,7 +21,9 @@ constexpr int SWAY_HEADER_BYTES = SWAY_MAGIC_BYTES + 8;
 // Events sway sends carry the type's highest bit.
 constexpr uint32_t SWAY_EVENT_BIT = 0x80000000u;
 
-int connectTo(const char* path) {
+}  // namespace
+
+int ipcConnect(const char* path) {
     sockaddr_un address;
     std::memset(&address, 0, sizeof address);
     address.sun_family = AF_UNIX;
@@ -36,8 +38,7 @@ int connectTo(const char* path) {
     return fd;
 }
 
-// Waits for fd to be readable or writable; 0 on time-out or error.
-int waitFor(int fd, short events) {
+int ipcWait(int fd, short events) {
     pollfd p{fd, events, 0};
     for (;;) {
         int n = poll(&p, 1, SWAY_ANSWER_TIMEOUT_MS);
@@ -47,9 +48,11 @@ int waitFor(int fd, short events) {
     }
 }
 
+namespace {
+
 int writeAll(int fd, const char* data, int length) {
     while (length > 0) {
-        if (!waitFor(fd, POLLOUT)) return 0;
+        if (!ipcWait(fd, POLLOUT)) return 0;
         ssize_t n = send(fd, data, (size_t)length, MSG_NOSIGNAL);
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (n <= 0) return 0;
@@ -63,7 +66,7 @@ int writeAll(int fd, const char* data, int length) {
 int readAll(int fd, char* data, int length) {
     char sink[512];
     while (length > 0) {
-        if (!waitFor(fd, POLLIN)) return 0;
+        if (!ipcWait(fd, POLLIN)) return 0;
         char* into = data ? data : sink;
         int want = data ? length : (length < (int)sizeof sink ? length : (int)sizeof sink);
         ssize_t n = recv(fd, into, (size_t)want, 0);
@@ -109,7 +112,7 @@ int readAnswer(int fd, uint32_t type, char* answer, int capacity, int* length) {
 
 int swayRequest(const char* path, uint32_t type, const char* payload, char* answer, int capacity, int* length) {
     if (capacity < 1) return 0;
-    int fd = connectTo(path);
+    int fd = ipcConnect(path);
     if (fd < 0) return 0;
     int ok = sendMessage(fd, type, payload) && readAnswer(fd, type, answer, capacity, length);
     close(fd);
@@ -118,7 +121,7 @@ int swayRequest(const char* path, uint32_t type, const char* payload, char* answ
 
 int swaySubscribe(const char* path, const char* eventsJson) {
     constexpr uint32_t SUBSCRIBE = 2;
-    int fd = connectTo(path);
+    int fd = ipcConnect(path);
     if (fd < 0) return -1;
     char answer[128];
     int length = 0;

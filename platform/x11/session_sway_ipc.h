@@ -7,6 +7,12 @@
 // answers from its main loop, within a frame unless it is stuck.
 constexpr int SWAY_ANSWER_TIMEOUT_MS = 250;
 
+// A connection to the Unix socket at path (close-on-exec), or -1.
+int ipcConnect(const char* path);
+// Waits up to SWAY_ANSWER_TIMEOUT_MS for fd to be ready for events
+// (POLLIN, POLLOUT); 0 on time-out or error.
+int ipcWait(int fd, short events);
+
 // Connects to path, sends one message of `type` with `payload` and reads the
 // answer's payload into answer (zero-ended; an answer longer than capacity
 // less one is cut, the rest read and dropped). 1 when an answer of the same
