@@ -8,6 +8,7 @@
 #include <cstring>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/x11/session_sway_ipc.h"
@@ -21,10 +22,10 @@ int hyprlandFindSockets(const char* runtimeDir, const char* signature, char* req
         int n = std::snprintf(requestPath, (size_t)capacity, "%s/hypr/%s/.socket.sock", base, signature);
         int m = std::snprintf(eventPath, (size_t)capacity, "%s/hypr/%s/.socket2.sock", base, signature);
         if (n <= 0 || n >= capacity || m <= 0 || m >= capacity) continue;
-        int fd = ipcConnect(requestPath);
-        if (fd < 0) continue;
-        close(fd);
-        return 1;
+        // Looked at, not connected to: Hyprland serves a connection at once
+        // and would take an empty one for a request.
+        struct stat about;
+        if (stat(requestPath, &about) == 0 && S_ISSOCK(about.st_mode)) return 1;
     }
     requestPath[0] = eventPath[0] = 0;
     return 0;

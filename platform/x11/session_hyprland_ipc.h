@@ -4,8 +4,8 @@
 #pragma once
 
 // The directory of the instance's sockets for a signature: under
-// XDG_RUNTIME_DIR (Hyprland 0.40 and later) or, where no socket answers
-// there, under /tmp (earlier releases). 1 when the request socket answers;
+// XDG_RUNTIME_DIR (Hyprland 0.40 and later) or, where no socket is
+// there, under /tmp (earlier releases). 1 when the request socket is there;
 // requestPath and eventPath are then filled (each capacity bytes).
 int hyprlandFindSockets(const char* runtimeDir, const char* signature, char* requestPath, char* eventPath,
                         int capacity);
