@@ -67,9 +67,15 @@ as_user() {
         ${WAYLAND_NAME:+WAYLAND_DISPLAY=$WAYLAND_NAME} ${SWAYSOCK:+SWAYSOCK=$SWAYSOCK} \
         ${DISPLAY:+DISPLAY=$DISPLAY} "$@"
 }
+# as_user_exec COMMAND...: the same in place of the (sub)shell, so that a
+# background job's $! is the command's own process, which the clean-up ends.
+as_user_exec() {
+    exec $AS env -i HOME="$X11_WORK" XDG_RUNTIME_DIR="$RUNTIME" PATH=/usr/bin:/bin \
+        ${WAYLAND_NAME:+WAYLAND_DISPLAY=$WAYLAND_NAME} ${SWAYSOCK:+SWAYSOCK=$SWAYSOCK} \
+        ${DISPLAY:+DISPLAY=$DISPLAY} "$@"
+}
 unset DISPLAY WAYLAND_DISPLAY SWAYSOCK WAYLAND_NAME
-WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
-    as_user env WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+as_user_exec env WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
     sway -d -c "$X11_WORK/config" >"$X11_WORK/sway.txt" 2>&1 &
 SWAY_PID=$!
 EXTRA_PIDS=$SWAY_PID
@@ -104,9 +110,10 @@ while ! xdotool getmouselocation >/dev/null 2>&1 && [ $i -lt 100 ]; do sleep 0.0
 # The mouse: a pointer device, driven by lines on a pipe.
 mkfifo "$X11_WORK/pointer.fifo"
 [ -n "$AS" ] && chown purrlixsway "$X11_WORK/pointer.fifo"
-as_user "$X11_WORK/sway_pointer" 1280 800 <"$X11_WORK/pointer.fifo" >"$X11_WORK/pointer.txt" 2>&1 &
+as_user_exec "$X11_WORK/sway_pointer" 1280 800 <"$X11_WORK/pointer.fifo" >"$X11_WORK/pointer.txt" 2>&1 &
 EXTRA_PIDS="$! $EXTRA_PIDS"
-exec 7>"$X11_WORK/pointer.fifo"
+# Read and write: opening never waits, even if the helper failed to start.
+exec 7<>"$X11_WORK/pointer.fifo"
 # pointer_at: POINTER_X POINTER_Y, where Xwayland says the pointer is.
 pointer_at() { eval "$(xdotool getmouselocation --shell 2>/dev/null | sed -n 's/^X=/POINTER_X=/p; s/^Y=/POINTER_Y=/p')"; }
 # mouse_to X Y: moves the pointer there as a hand would, in one motion.
