@@ -38,3 +38,23 @@ endforeach()
 configure_file(${PROJECT_SOURCE_DIR}/packaging/purrlix.6.in ${CMAKE_BINARY_DIR}/purrlix.6 @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/purrlix.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${CMAKE_BINARY_DIR}/purrlix.html DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# ---- what the desktops of a Wayland session load to tell the program what Xwayland hides ----
+# The GNOME Shell extension in both forms (build.sh): the Shell 43-44 one
+# installed in place, the 45-and-later one as the bundle `gnome-extensions
+# install` takes, for a user of a newer Shell to install for themselves.
+set(gnome_src ${PROJECT_SOURCE_DIR}/packaging/gnome-shell)
+set(gnome_out ${CMAKE_BINARY_DIR}/gnome-shell)
+set(gnome_uuid purrlix@purrlix.github.io)
+file(GLOB gnome_sources CONFIGURE_DEPENDS ${gnome_src}/build.sh ${gnome_src}/${gnome_uuid}/* ${gnome_src}/shell45/*)
+add_custom_command(OUTPUT ${gnome_out}/${gnome_uuid}.shell45.zip
+                   COMMAND sh ${gnome_src}/build.sh ${gnome_out}
+                   DEPENDS ${gnome_sources} VERBATIM)
+add_custom_target(gnome_shell_extension DEPENDS ${gnome_out}/${gnome_uuid}.shell45.zip)
+add_dependencies(purrlix gnome_shell_extension)
+install(DIRECTORY ${gnome_out}/shell43/${gnome_uuid} DESTINATION ${CMAKE_INSTALL_DATADIR}/gnome-shell/extensions)
+install(FILES ${gnome_out}/${gnome_uuid}.shell45.zip DESTINATION ${CMAKE_INSTALL_DATADIR}/purrlix/gnome-shell)
+# The KWin script the program loads into KWin over D-Bus.
+if(EXISTS ${PROJECT_SOURCE_DIR}/packaging/kwin/purrlix.js)
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/kwin/purrlix.js DESTINATION ${CMAKE_INSTALL_DATADIR}/purrlix/kwin)
+endif()
