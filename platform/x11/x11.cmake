@@ -38,3 +38,31 @@ endforeach()
 configure_file(${PROJECT_SOURCE_DIR}/packaging/purrlix.6.in ${CMAKE_BINARY_DIR}/purrlix.6 @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/purrlix.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${CMAKE_BINARY_DIR}/purrlix.html DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# ---- KDE Plasma: the KWin script and KWin's fake input ----
+# The script, found beside the program in the build folder and under the
+# data folder once installed (both relative to the program's own folder).
+configure_file(${PROJECT_SOURCE_DIR}/packaging/kwin/purrlix.js ${CMAKE_BINARY_DIR}/kwin/purrlix.js COPYONLY)
+file(RELATIVE_PATH data_from_bin ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_DATADIR}/purrlix)
+target_compile_definitions(purrlix_x11 PRIVATE PURRLIX_DATA_FROM_BIN="${data_from_bin}")
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/kwin/purrlix.js DESTINATION ${CMAKE_INSTALL_DATADIR}/purrlix/kwin)
+# The fake input protocol's code, made by wayland-scanner; without either the
+# program is built without moving the pointer under KWin.
+find_program(WAYLAND_SCANNER wayland-scanner)
+find_package(PlasmaWaylandProtocols QUIET)
+if(WAYLAND_SCANNER AND PLASMA_WAYLAND_PROTOCOLS_DIR AND EXISTS ${PLASMA_WAYLAND_PROTOCOLS_DIR}/fake-input.xml)
+  set(fake_input_xml ${PLASMA_WAYLAND_PROTOCOLS_DIR}/fake-input.xml)
+  set(fake_input_dir ${CMAKE_BINARY_DIR}/generated/wayland)
+  add_custom_command(
+    OUTPUT ${fake_input_dir}/fake-input-client-protocol.h ${fake_input_dir}/fake-input-protocol.c
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${fake_input_dir}
+    COMMAND ${WAYLAND_SCANNER} client-header ${fake_input_xml} ${fake_input_dir}/fake-input-client-protocol.h
+    COMMAND ${WAYLAND_SCANNER} private-code ${fake_input_xml} ${fake_input_dir}/fake-input-protocol.c
+    DEPENDS ${fake_input_xml})
+  # Included by session_kwin_pointer.cpp, which is built as C++ with the rest.
+  target_sources(purrlix_x11 PRIVATE ${fake_input_dir}/fake-input-client-protocol.h
+                 ${fake_input_dir}/fake-input-protocol.c)
+  set_source_files_properties(${fake_input_dir}/fake-input-protocol.c PROPERTIES HEADER_FILE_ONLY ON)
+  target_include_directories(purrlix_x11 PRIVATE ${fake_input_dir})
+  target_compile_definitions(purrlix_x11 PRIVATE PURRLIX_FAKE_INPUT=1)
+endif()
