@@ -765,6 +765,8 @@ Kit* openWindow(int width, int height, int bpp, int flags) {
     pthread_attr_setstacksize(&attr, KIT_STACK_BYTES);
     pthread_create(&kit->thread, &attr, kitThread, kit);
     pthread_attr_destroy(&attr);
+    // Under Xwayland, the compositor is asked for what the X server cannot see.
+    openSession(&kit->session, (uint32_t)getpid());
     return kit;
 }
 
@@ -775,6 +777,7 @@ void closeWindow(Kit* kit) {
         // A full eventfd counter still wakes the thread.
     }
     pthread_join(kit->thread, nullptr);
+    closeSession(&kit->session);
     XDestroyWindow(kit->kitDisplay, kit->window);
     XCloseDisplay(kit->kitDisplay);
     XCloseDisplay(kit->display);
@@ -892,6 +895,7 @@ void getMouse(Kit* kit, int* x, int* y, int* wheel, int* buttons) {
     // Reports of watched windows arrive with the answers; keep the queue short
     // while no survey runs (menu, settings).
     x11ReadWindowReports(kit, 0);
+    x11PumpSession(kit, monotonicSeconds());
     bool moved = takePointerMoved(kit);
     if (c) {
         // Movement reported since the question went out (or none asked):
