@@ -18,6 +18,11 @@
 # - each such move is reported as Pointer x y;
 # - a closed window leaves the next report;
 # - purrlix gone and back: it is told everything again at once.
+# Then the real program on the Shell's Xwayland: the cat lands on a native
+# window and walks after the pointer moved over it (which Xwayland cannot
+# see), and says nothing of the extension; with the extension off it says
+# once, on standard error and through notify-send (a stand-in here), how to
+# turn it on.
 #
 # The Shell needs a session bus (dbus-run-session) and a system bus for its
 # login manager's proxy: without one it stops at start-up ("JS ERROR:
@@ -249,25 +254,25 @@ wait_window() {
     done
 }
 
-open_window 400 300 purrlix-native-one
+open_window 400 300 native-one
 ONE_PID=$LAST_WINDOW_PID
-wait_window purrlix-native-one 400 300
+wait_window native-one 400 300
 [ -n "$LINE" ] && [ "$P" = "$ONE_PID" ] && [ $((R - L)) = 400 ] && [ $((B - T)) = 300 ]
 check "a native 400 x 300 window is reported with its pid and size ($(printf '%s' "$LINE" | tr '\t' ' '))" $?
 printf '%s\n' "$LINE" | awk -F'\t' '{exit !($2 == 0 && $3 == 0)}'
 check "... as a plain window, neither panel, hidden nor maximised" $?
 
-open_window 300 200 purrlix-native-two
+open_window 300 200 native-two
 TWO_PID=$LAST_WINDOW_PID
-wait_window purrlix-native-two 300 200
+wait_window native-two 300 200
 # Reports told after both windows show, top-most first.
 sleep 0.3
-ORDER=$(last_windows | awk -F'\t' '$8 ~ /^purrlix-native-/ {print $8}' | tr '\n' ' ')
-[ "$ORDER" = "purrlix-native-two purrlix-native-one " ]
+ORDER=$(last_windows | awk -F'\t' '$8 ~ /^native-/ {print $8}' | tr '\n' ' ')
+[ "$ORDER" = "native-two native-one " ]
 check "the window opened last is reported first (top-most first: $ORDER)" $?
 
 # Each window pointed into through the extension: its own pixels and the report agree.
-for title in purrlix-native-two purrlix-native-one; do
+for title in native-two native-one; do
     window_line "$title"
     x=$((L + 40))
     y=$((T + 30))
@@ -284,9 +289,9 @@ done
 kill "$TWO_PID" 2>/dev/null
 wait "$TWO_PID" 2>/dev/null
 j=0
-while last_windows | grep -q 'purrlix-native-two' && [ $j -lt 100 ]; do sleep 0.05; j=$((j + 1)); done
-last_windows | grep -q 'purrlix-native-two'
-[ $? -ne 0 ] && last_windows | grep -q 'purrlix-native-one'
+while last_windows | grep -q 'native-two' && [ $j -lt 100 ]; do sleep 0.05; j=$((j + 1)); done
+last_windows | grep -q 'native-two'
+[ $? -ne 0 ] && last_windows | grep -q 'native-one'
 check "a closed window leaves the report; the other stays" $?
 
 echo "# purrlix gone and back"
@@ -297,8 +302,102 @@ sleep 0.5
 start_pet
 wait_log "^WorkArea " 1 "$PETLOG" && wait_log "^Windows " 1 "$PETLOG" && wait_log "^Pointer " 1 "$PETLOG"
 check "told everything again when it comes back" $?
-window_line purrlix-native-one
+window_line native-one
 [ -n "$LINE" ]
 check "... the open window among it" $?
+
+# ---- the program itself on the Shell's Xwayland ----
+if [ ! -x "$X11_PROGRAM" ]; then
+    echo "FAIL - $X11_PROGRAM is missing (make linux)"
+    exit 1
+fi
+# A wide native window under where the cat drops, its rectangle from the
+# stand-in's last report (checked against the pointer above). Its title must
+# not begin as the program's, or it is taken for another cat's window.
+open_window 1200 200 native-ground
+wait_window native-ground 1200 200
+GROUND_L=$L
+GROUND_T=$T
+GROUND_R=$R
+kill "$PET_PID" 2>/dev/null
+wait "$PET_PID" 2>/dev/null
+PET_PID=""
+[ -n "$LINE" ]
+check "a native 1200 x 200 window to stand on is at $GROUND_L,$GROUND_T" $?
+# Out of the way of the falling cat: over the native window's lower edge.
+move_pointer $((GROUND_L + 20)) $((GROUND_T + 190))
+
+DISPLAY=$(sed -n 's/.*Using public X11 display \(:[0-9]*\).*/\1/p' "$WORK/shell.txt" | head -n 1)
+XAUTHORITY=$(ls "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.* 2>/dev/null | head -n 1)
+export DISPLAY XAUTHORITY
+# mutter starts its Xwayland at the first X client.
+i=0
+while ! xdotool getmouselocation >/dev/null 2>&1 && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
+X11_WORK=$WORK/x11
+mkdir -p "$X11_WORK"
+# The desktop's notifier, standing in: it writes down what it was asked to say.
+cat >"$WORK/bin/notify-send" <<EOF
+#!/bin/sh
+printf '%s\\n' "\$@" >>"$WORK/notices.txt"
+EOF
+chmod 0755 "$WORK/bin/notify-send"
+PATH="$WORK/bin:$PATH"
+
+echo "# purrlix with the extension on"
+x11_start_app
+[ -n "$APP_WINDOW" ]
+check "the window appears on the Shell's Xwayland ($DISPLAY)" $?
+if [ -n "$APP_WINDOW" ]; then
+    x11_wait_top 15 $((GROUND_T - X11_STAND_TO_WINDOW_TOP))
+    check "the cat lands on the native window (window top $WIN_Y, the native window's top $GROUND_T)" $?
+    # The pointer over the native window, far to one side of the cat: Xwayland
+    # cannot see it there; only the extension tells where it is.
+    x11_geometry "$APP_WINDOW"
+    start_x=$((WIN_X + 100))
+    if [ "$start_x" -lt $(((GROUND_L + GROUND_R) / 2)) ]; then target=$((GROUND_R - 60)); else target=$((GROUND_L + 60)); fi
+    move_pointer "$target" $((GROUND_T + 100))
+    j=0
+    while [ $j -lt 150 ]; do
+        x11_geometry "$APP_WINDOW"
+        gap=$((WIN_X + 100 - target))
+        [ "${gap#-}" -le 120 ] && break
+        sleep 0.1
+        j=$((j + 1))
+    done
+    [ "${gap#-}" -le 120 ]
+    check "the cat follows the pointer across the native window (from x $start_x toward $target: now $((WIN_X + 100)))" $?
+    ! grep -q 'gnome-extensions' "$APP_DIR/stderr.txt" && [ ! -s "$WORK/notices.txt" ]
+    check "no word about the extension while it runs" $?
+    x11_press_escape
+    [ "${APP_STATUS:-running}" = 0 ]
+    check "Esc ends it with code 0 (${APP_STATUS:-still running})" $?
+fi
+[ -n "$APP_PID" ] && { kill "$APP_PID" 2>/dev/null; wait "$APP_PID" 2>/dev/null; APP_PID=""; }
+
+echo "# purrlix with the extension off"
+gsettings set org.gnome.shell enabled-extensions "['purrlix-test-ready@purrlix.github.io']"
+i=0
+while [ "$(extension_state)" = 1 ] && [ $i -lt 50 ]; do sleep 0.1; i=$((i + 1)); done
+state=$(extension_state)
+[ "$state" = 2 ]
+check "the extension is off (state $state)" $?
+rm -rf "$X11_WORK/app"
+x11_start_app
+[ -n "$APP_WINDOW" ]
+check "the window appears" $?
+sleep 2
+grep -q 'gnome-extensions enable purrlix@purrlix.github.io' "$APP_DIR/stderr.txt"
+check "standard error says how to turn the extension on ($(grep -c 'gnome-extensions' "$APP_DIR/stderr.txt") line)" $?
+[ "$(grep -c 'gnome-extensions enable' "$APP_DIR/stderr.txt")" = 1 ]
+check "... once" $?
+grep -q 'gnome-extensions enable purrlix@purrlix.github.io' "$WORK/notices.txt" 2>/dev/null &&
+    grep -q 'purrlix needs its GNOME Shell extension' "$WORK/notices.txt"
+check "a desktop notification says it too ($(head -n 4 "$WORK/notices.txt" 2>/dev/null | tr '\n' ' '))" $?
+if [ -n "$APP_WINDOW" ]; then
+    x11_press_escape
+    [ "${APP_STATUS:-running}" = 0 ]
+    check "Esc ends it with code 0 (${APP_STATUS:-still running})" $?
+fi
+[ -n "$APP_PID" ] && { kill "$APP_PID" 2>/dev/null; wait "$APP_PID" 2>/dev/null; APP_PID=""; }
 
 x11_finish
