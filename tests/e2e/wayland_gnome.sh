@@ -314,6 +314,9 @@ fi
 # A wide native window under where the cat drops, its rectangle from the
 # stand-in's last report (checked against the pointer above). Its title must
 # not begin as the program's, or it is taken for another cat's window.
+# The other window closed first, or the cat may land on that one instead.
+kill "$ONE_PID" 2>/dev/null
+wait "$ONE_PID" 2>/dev/null
 open_window 1200 200 native-ground
 wait_window native-ground 1200 200
 GROUND_L=$L
@@ -350,22 +353,27 @@ check "the window appears on the Shell's Xwayland ($DISPLAY)" $?
 if [ -n "$APP_WINDOW" ]; then
     x11_wait_top 15 $((GROUND_T - X11_STAND_TO_WINDOW_TOP))
     check "the cat lands on the native window (window top $WIN_Y, the native window's top $GROUND_T)" $?
-    # The pointer over the native window, far to one side of the cat: Xwayland
-    # cannot see it there; only the extension tells where it is.
+    # The pointer over the native window, far to one side of the cat and then
+    # far to the other: Xwayland cannot see it there; only the extension tells
+    # where it is. A cat walking about on its own reaches both ends seldom.
     x11_geometry "$APP_WINDOW"
-    start_x=$((WIN_X + 100))
-    if [ "$start_x" -lt $(((GROUND_L + GROUND_R) / 2)) ]; then target=$((GROUND_R - 60)); else target=$((GROUND_L + 60)); fi
-    move_pointer "$target" $((GROUND_T + 100))
-    j=0
-    while [ $j -lt 150 ]; do
-        x11_geometry "$APP_WINDOW"
-        gap=$((WIN_X + 100 - target))
-        [ "${gap#-}" -le 120 ] && break
-        sleep 0.1
-        j=$((j + 1))
+    left=$((GROUND_L + 60))
+    right=$((GROUND_R - 60))
+    if [ $((WIN_X + 100)) -lt $(((GROUND_L + GROUND_R) / 2)) ]; then targets="$right $left"; else targets="$left $right"; fi
+    for target in $targets; do
+        start_x=$((WIN_X + 100))
+        move_pointer "$target" $((GROUND_T + 100))
+        j=0
+        while [ $j -lt 150 ]; do
+            x11_geometry "$APP_WINDOW"
+            gap=$((WIN_X + 100 - target))
+            [ "${gap#-}" -le 120 ] && break
+            sleep 0.1
+            j=$((j + 1))
+        done
+        [ "${gap#-}" -le 120 ]
+        check "the cat follows the pointer across the native window (from x $start_x toward $target: now $((WIN_X + 100)))" $?
     done
-    [ "${gap#-}" -le 120 ]
-    check "the cat follows the pointer across the native window (from x $start_x toward $target: now $((WIN_X + 100)))" $?
     ! grep -q 'gnome-extensions' "$APP_DIR/stderr.txt" && [ ! -s "$WORK/notices.txt" ]
     check "no word about the extension while it runs" $?
     x11_press_escape
