@@ -95,9 +95,16 @@ function desktopChanged(state) {
 
 function watchWindow(state, w) {
     if (state.windowSignals.has(w)) return;
-    const ids = ['position-changed', 'size-changed', 'notify::minimized', 'notify::title',
-        'notify::maximized-horizontally', 'notify::maximized-vertically', 'notify::fullscreen',
-        'workspace-changed'].map(signal => w.connect(signal, () => desktopChanged(state)));
+    // purrlix moves its own window with every step the cat takes and knows
+    // where it is: its moves alone are not worth a report each.
+    const moved = () => {
+        if (state.petPid && w.get_pid() === state.petPid) return;
+        desktopChanged(state);
+    };
+    const ids = ['position-changed', 'size-changed'].map(signal => w.connect(signal, moved));
+    ids.push(...['notify::minimized', 'notify::title', 'notify::maximized-horizontally',
+        'notify::maximized-vertically', 'notify::fullscreen', 'workspace-changed']
+        .map(signal => w.connect(signal, () => desktopChanged(state))));
     ids.push(w.connect('unmanaged', () => {
         forgetWindow(state, w);
         desktopChanged(state);
@@ -121,8 +128,19 @@ function movePointer(state, x, y) {
     state.pointerDevice.notify_absolute_motion(GLib.get_monotonic_time(), x, y);
 }
 
-function petAppeared(state) {
+function petAppeared(state, owner) {
+    const {Gio, GLib} = state.shell;
     state.petPresent = true;
+    state.petPid = 0;
+    state.connection.call('org.freedesktop.DBus', '/org/freedesktop/DBus', 'org.freedesktop.DBus',
+        'GetConnectionUnixProcessID', new GLib.Variant('(s)', [owner]), new GLib.VariantType('(u)'),
+        Gio.DBusCallFlags.NONE, -1, null, (connection, result) => {
+            try {
+                state.petPid = connection.call_finish(result).deepUnpack()[0];
+            } catch (e) {
+                // Gone already: the watch says so next.
+            }
+        });
     const [x, y] = state.shell.global.get_pointer();
     tellPointer(state, x, y);
     tellDesktop(state, true);
@@ -130,6 +148,7 @@ function petAppeared(state) {
 
 function petVanished(state) {
     state.petPresent = false;
+    state.petPid = 0;
     state.lastWindows = null;
     state.lastWorkArea = null;
 }
@@ -142,6 +161,7 @@ function startReporting(shell) {
         connection: Gio.DBus.session,
         gate: report.newPointerGate(),
         petPresent: false,
+        petPid: 0,
         lastWindows: null,
         lastWorkArea: null,
         pointerTimer: 0,
@@ -178,7 +198,8 @@ function startReporting(shell) {
     state.exported.export(state.connection, SHELL_PATH);
 
     state.watchId = Gio.bus_watch_name_on_connection(state.connection, PET_NAME,
-        Gio.BusNameWatcherFlags.NONE, () => petAppeared(state), () => petVanished(state));
+        Gio.BusNameWatcherFlags.NONE, (connection, name, owner) => petAppeared(state, owner),
+        () => petVanished(state));
     return state;
 }
 
