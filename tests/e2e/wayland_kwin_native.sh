@@ -241,15 +241,20 @@ rm -f "$X11_OUT/wayland_kwin_native_failed.bgra"
 /usr/bin/python3 "$X11_ROOT/tests/e2e/kwin_shots.py" 12 "$X11_OUT/wayland_kwin_native_failed.bgra" 3060c0 \
     >"$SHOTS" &
 SHOOTER=$!
-glide_to 250 "$over"
-wait_middle_near 250 20
-check "the cat follows the pointer over the native window to the left (middle at $((WIN_X + CAT_MIDDLE_X)))" $?
+# Straight into the native window, never over an X11 one: Xwayland's pointer
+# stays at the top left, where a cat without the compositor's word would go.
+inject move 640 "$over"
+glide_x=640
+glide_y=$over
+glide_to 1000 "$over"
+wait_middle_near 1000 20
+check "the cat follows the pointer over the native window to the right (middle at $((WIN_X + CAT_MIDDLE_X)))" $?
 x11_geometry "$APP_WINDOW"
 [ "$WIN_Y" -eq "$stand" ]
 check "and walks along its top edge (window top $WIN_Y)" $?
-glide_to 1000 "$over"
-wait_middle_near 1000 20
-check "and back to the right (middle at $((WIN_X + CAT_MIDDLE_X)))" $?
+glide_to 400 "$over"
+wait_middle_near 400 20
+check "and back to the left (middle at $((WIN_X + CAT_MIDDLE_X)))" $?
 wait "$SHOOTER"
 awk '$1 == "shot" && ($5 > 64 || $6 > 64) {n++} END {exit n > 0}' "$SHOTS"
 check "no screenshot shows more than the cat on the grey and the native window" $?
