@@ -304,6 +304,17 @@ done
 [ $carried -eq 0 ]
 check "the cat catches the pointer and KWin's pointer rides at its mouth (at $COMPOSITOR_X,$COMPOSITOR_Y, window at $WIN_X)" $?
 
+# ---- killed outright, its script stays loaded; the next copy replaces it ----
+kill -9 "$APP_PID"
+wait "$APP_PID" 2>/dev/null
+x11_start_app
+[ -n "$APP_WINDOW" ]
+check "a copy started after one was killed outright appears" $?
+[ -n "$APP_WINDOW" ] || x11_finish
+# Told of the native window by the script it loaded afresh, the new cat lands on it.
+x11_wait_top 10 "$stand"
+check "its cat lands on the native window too: window top $stand (at $WIN_Y)" $?
+
 # ---- the end: the script goes with the program ----
 kill "$APP_PID"
 wait "$APP_PID" 2>/dev/null
