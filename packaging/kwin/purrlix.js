@@ -161,10 +161,18 @@ function soon() {
     if (!windowsTimer.active) windowsTimer.start();
 }
 
+// The program's own windows: it knows where they are, and the cat's moves
+// them thirty times a second while it walks; their place in the stack is
+// what it needs, and the look every WINDOWS_POLL_MS brings their rectangles.
+function isOwnWindow(w) {
+    return String(w.resourceClass) === "purrlix";
+}
+
 function watchWindow(w) {
     if (!w) return;
-    var signals = ["frameGeometryChanged", "minimizedChanged", "desktopChanged", "desktopsChanged",
-                   "activitiesChanged", "captionChanged", "fullScreenChanged", "stackingOrderChanged"];
+    var signals = ["minimizedChanged", "desktopChanged", "desktopsChanged", "activitiesChanged", "captionChanged",
+                   "fullScreenChanged", "stackingOrderChanged"];
+    if (!isOwnWindow(w)) signals.push("frameGeometryChanged");
     for (var i = 0; i < signals.length; i++)
         if (w[signals[i]] !== undefined && w[signals[i]].connect) w[signals[i]].connect(soon);
 }

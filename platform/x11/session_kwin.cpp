@@ -45,8 +45,8 @@ int openKwinSession(Session* session) {
     if (!openKwinFakeInput() && !session->noticeGiven) {
         session->noticeGiven = 1;
         std::fprintf(stderr,
-                     "purrlix: KWin does not let this program move the pointer; the cat carries it only over "
-                     "X11 windows. It is allowed once purrlix is installed with its menu entry.\n");
+                     "purrlix: KWin does not let this copy of the program move the pointer, so the cat carries "
+                     "it only over X11 windows; KWin allows purrlix installed from its package.\n");
     }
     return 1;
 }

@@ -62,6 +62,10 @@ configure_file(${PROJECT_SOURCE_DIR}/packaging/kwin/purrlix.js ${CMAKE_BINARY_DI
 file(RELATIVE_PATH data_from_bin ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_DATADIR}/purrlix)
 target_compile_definitions(purrlix_x11 PRIVATE PURRLIX_DATA_FROM_BIN="${data_from_bin}")
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/kwin/purrlix.js DESTINATION ${CMAKE_INSTALL_DATADIR}/purrlix/kwin)
+# The hidden entry through which KWin lets the installed program move the pointer.
+set(PURRLIX_BIN ${CMAKE_INSTALL_FULL_BINDIR}/purrlix)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/kwin/purrlix-kwin.desktop.in ${CMAKE_BINARY_DIR}/purrlix-kwin.desktop @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/purrlix-kwin.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 # The fake input protocol's code, made by wayland-scanner; without either the
 # program is built without moving the pointer under KWin.
 find_program(WAYLAND_SCANNER wayland-scanner)

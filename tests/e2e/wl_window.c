@@ -1,7 +1,7 @@
 /* wl_window.c - a native Wayland window to stand on: an xdg-shell toplevel
  * of the size given, filled with one colour (#3060c0) from a wl_shm buffer,
  * no decorations of its own, so a screenshot shows exactly its rectangle.
- * Its title is "purrlix-e2e-native". It lives until it is killed.
+ * Its title is "native-ground". It lives until it is killed.
  *
  *     wl_window WIDTH HEIGHT
  *
@@ -108,8 +108,8 @@ int main(int argc, char** argv) {
     xdg_surface_add_listener(xdgSurface, &surfaceListener, NULL);
     struct xdg_toplevel* toplevel = xdg_surface_get_toplevel(xdgSurface);
     xdg_toplevel_add_listener(toplevel, &toplevelListener, NULL);
-    xdg_toplevel_set_title(toplevel, "purrlix-e2e-native");
-    xdg_toplevel_set_app_id(toplevel, "purrlix-e2e-native");
+    xdg_toplevel_set_title(toplevel, "native-ground");
+    xdg_toplevel_set_app_id(toplevel, "native-ground");
     wl_surface_commit(surface);
     while (!configured && wl_display_dispatch(display) != -1) {
     }
