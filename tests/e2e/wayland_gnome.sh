@@ -22,7 +22,8 @@
 # window and walks after the pointer moved over it (which Xwayland cannot
 # see), and says nothing of the extension; with the extension off it says
 # once, on standard error and through notify-send (a stand-in here), how to
-# turn it on.
+# turn it on, falls through the native window, and once the extension is
+# turned on follows the pointer over it without a restart.
 #
 # The Shell needs a session bus (dbus-run-session) and a system bus for its
 # login manager's proxy: without one it stops at start-up ("JS ERROR:
@@ -346,16 +347,11 @@ EOF
 chmod 0755 "$WORK/bin/notify-send"
 PATH="$WORK/bin:$PATH"
 
-echo "# purrlix with the extension on"
-x11_start_app
-[ -n "$APP_WINDOW" ]
-check "the window appears on the Shell's Xwayland ($DISPLAY)" $?
-if [ -n "$APP_WINDOW" ]; then
-    x11_wait_top 15 $((GROUND_T - X11_STAND_TO_WINDOW_TOP))
-    check "the cat lands on the native window (window top $WIN_Y, the native window's top $GROUND_T)" $?
-    # The pointer over the native window, far to one side of the cat and then
-    # far to the other: Xwayland cannot see it there; only the extension tells
-    # where it is. A cat walking about on its own reaches both ends seldom.
+# follow_both_ends: the pointer over the native window, far to one side of
+# the cat and then far to the other: Xwayland cannot see it there; only the
+# extension tells where it is. A cat walking about on its own reaches both
+# ends seldom.
+follow_both_ends() {
     x11_geometry "$APP_WINDOW"
     left=$((GROUND_L + 60))
     right=$((GROUND_R - 60))
@@ -374,6 +370,16 @@ if [ -n "$APP_WINDOW" ]; then
         [ "${gap#-}" -le 120 ]
         check "the cat follows the pointer across the native window (from x $start_x toward $target: now $((WIN_X + 100)))" $?
     done
+}
+
+echo "# purrlix with the extension on"
+x11_start_app
+[ -n "$APP_WINDOW" ]
+check "the window appears on the Shell's Xwayland ($DISPLAY)" $?
+if [ -n "$APP_WINDOW" ]; then
+    x11_wait_top 15 $((GROUND_T - X11_STAND_TO_WINDOW_TOP))
+    check "the cat lands on the native window (window top $WIN_Y, the native window's top $GROUND_T)" $?
+    follow_both_ends
     ! grep -q 'gnome-extensions' "$APP_DIR/stderr.txt" && [ ! -s "$WORK/notices.txt" ]
     check "no word about the extension while it runs" $?
     x11_press_escape
@@ -402,6 +408,18 @@ grep -q 'gnome-extensions enable purrlix@purrlix.github.io' "$WORK/notices.txt" 
     grep -q 'purrlix needs its GNOME Shell extension' "$WORK/notices.txt"
 check "a desktop notification says it too ($(head -n 4 "$WORK/notices.txt" 2>/dev/null | tr '\n' ' '))" $?
 if [ -n "$APP_WINDOW" ]; then
+    # Without the extension nothing tells of the native window: the cat falls
+    # through it to the floor, as on any other Wayland desktop.
+    # The floor: the 800 px monitor's bottom (the top bar takes only its top).
+    x11_wait_top 15 $((800 - X11_STAND_TO_WINDOW_TOP))
+    check "the cat falls through the native window to the floor (window top $WIN_Y)" $?
+    # Turned on while the cat runs, the extension finds the program's name and
+    # reports at once: no restart needed.
+    gsettings set org.gnome.shell enabled-extensions "['$UUID', 'purrlix-test-ready@purrlix.github.io']"
+    i=0
+    while [ "$(extension_state)" != 1 ] && [ $i -lt 50 ]; do sleep 0.1; i=$((i + 1)); done
+    echo "# the extension turned on while it runs"
+    follow_both_ends
     x11_press_escape
     [ "${APP_STATUS:-running}" = 0 ]
     check "Esc ends it with code 0 (${APP_STATUS:-still running})" $?
