@@ -19,8 +19,9 @@
 # - a closed window leaves the next report;
 # - purrlix gone and back: it is told everything again at once.
 # Then the real program on the Shell's Xwayland: the cat lands on a native
-# window and walks after the pointer moved over it (which Xwayland cannot
-# see), and says nothing of the extension; with the extension off it says
+# window, walks after the pointer moved over it (which Xwayland cannot see),
+# catches it and carries the Shell's own pointer (as the extension reports
+# it), and says nothing of the extension; with the extension off it says
 # once, on standard error and through notify-send (a stand-in here), how to
 # turn it on, falls through the native window, and once the extension is
 # turned on follows the pointer over it without a restart.
@@ -380,6 +381,52 @@ if [ -n "$APP_WINDOW" ]; then
     x11_wait_top 15 $((GROUND_T - X11_STAND_TO_WINDOW_TOP))
     check "the cat lands on the native window (window top $WIN_Y, the native window's top $GROUND_T)" $?
     follow_both_ends
+    # ---- catches and carries the pointer: the Shell's own pointer moves ----
+    # The extension's reports to the program, overheard, tell where the
+    # Shell's pointer is; a pointer moved only in Xwayland would not show there.
+    dbus-monitor --session "type='method_call',interface='org.purrlix.Pet1',member='Pointer'" \
+        >"$WORK/pointer-calls.txt" 2>/dev/null &
+    MONITOR_PID=$!
+    WINDOW_PIDS="$WINDOW_PIDS $MONITOR_PID"
+    carried=1
+    end=$(($(date +%s) + 60))
+    while [ $carried -ne 0 ] && [ "$(date +%s)" -lt "$end" ]; do
+        x11_wait_still 3
+        side=$((WIN_X > 640 ? -60 : 60))
+        px=$((WIN_X + 100 + side))
+        py=$((WIN_Y + 168))
+        move_pointer "$px" "$py"
+        i=0
+        seen=0
+        last_win=""
+        while [ $i -lt 40 ]; do
+            sleep 0.1
+            # The last Pointer call's two numbers.
+            eval "$(awk '/member=Pointer/ {n = 0; next} /int32/ {v[n++] = $2} END {print "SHELL_X=" v[0] "; SHELL_Y=" v[1]}' \
+                "$WORK/pointer-calls.txt")"
+            x11_geometry "$APP_WINDOW"
+            rx=$((${SHELL_X:-0} - WIN_X))
+            ry=$((${SHELL_Y:-0} - WIN_Y))
+            far=$((${SHELL_X:-0} - px))
+            # At the mouth, away from where the test left it, twice in a row
+            # while the window moves: carried, and the Shell's pointer with it.
+            if [ "${far#-}" -ge 20 ] && [ $rx -ge 76 ] && [ $rx -le 124 ] && [ $ry -ge 150 ] && [ $ry -le 190 ] &&
+                [ "$WIN_X" != "$last_win" ]; then
+                seen=$((seen + 1))
+            else
+                seen=0
+            fi
+            last_win=$WIN_X
+            if [ $seen -ge 2 ]; then
+                carried=0
+                break
+            fi
+            i=$((i + 1))
+        done
+    done
+    [ $carried -eq 0 ]
+    check "the cat catches the pointer and the Shell's pointer rides at its mouth (at ${SHELL_X:-?},${SHELL_Y:-?}, window at $WIN_X)" $?
+    kill "$MONITOR_PID" 2>/dev/null
     ! grep -q 'gnome-extensions' "$APP_DIR/stderr.txt" && [ ! -s "$WORK/notices.txt" ]
     check "no word about the extension while it runs" $?
     x11_press_escape
