@@ -37,8 +37,8 @@ ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 UUID=purrlix@purrlix.github.io
 
 if [ -z "${WAYLAND_GNOME_STAGE:-}" ]; then
-    for tool in gnome-shell gsettings gdbus dbus-run-session dbus-daemon dbus-monitor cc wayland-scanner pkg-config \
-        /usr/bin/python3 zip; do
+    for tool in gnome-shell gsettings gdbus dbus-run-session dbus-daemon dbus-monitor xdotool xwininfo \
+        cc wayland-scanner pkg-config /usr/bin/python3 zip; do
         if ! command -v "$tool" >/dev/null 2>&1; then
             echo "FAIL - $tool is not installed (make deps)"
             exit 1

@@ -1,6 +1,8 @@
 // report_test.js BUILT - the extension's report.js, in both built forms
 // (BUILT/shell43 through legacy imports, BUILT/shell45 as an ES module), on
 // windows made of plain objects answering the Meta.Window methods it asks.
+// The Shell 45 entry point is loaded too, with stand-ins for the Shell's own
+// modules, and must give the Shell its class.
 // Run as: gjs -m report_test.js BUILT (packaging/gnome-shell/build.sh BUILT first).
 import System from 'system';
 
@@ -94,6 +96,48 @@ for (const [form, report] of Object.entries(forms)) {
     expect(form, 'a place a whole interval after the last sent is sent at once',
         report.pointerNote(gate, 5, 5, 5000000 + 2 * step), true);
     expect(form, 'and leaves nothing held', report.pointerFlush(gate, 5000000 + 2 * step), null);
+}
+
+// The Shell 45 form's entry point, its Shell modules standing in: it must
+// load as a module and give the Shell a class with enable and disable.
+{
+    const Gio = imports.gi.Gio;
+    const GLib = imports.gi.GLib;
+    const dir = GLib.dir_make_tmp('purrlix-shell45-XXXXXX');
+    const write = (name, text) => GLib.file_set_contents(`${dir}/${name}`, text);
+    const read = name => new TextDecoder().decode(GLib.file_get_contents(`${built}/shell45/${UUID}/${name}`)[1]);
+    const stands = {
+        'gi://Meta': 'stand_meta.js', 'gi://Clutter': 'stand_clutter.js',
+        'resource:///org/gnome/shell/ui/main.js': 'stand_main.js',
+        'resource:///org/gnome/shell/extensions/extension.js': 'stand_extension.js',
+    };
+    write('stand_meta.js', 'export default {};\n');
+    write('stand_clutter.js', 'export default {};\n');
+    write('stand_main.js', 'export const layoutManager = {};\n');
+    write('stand_extension.js', 'export class Extension { constructor(metadata) { this.metadata = metadata; } }\n');
+    let entry = read('extension.js');
+    for (const [from, to] of Object.entries(stands))
+        entry = entry.split(`'${from}'`).join(`'./${to}'`);
+    write('extension.js', entry);
+    write('report.js', read('report.js'));
+    write('watch.js', read('watch.js'));
+    const form = 'Shell 45 (module)';
+    let loaded = null;
+    try {
+        loaded = await import(`file://${dir}/extension.js`);
+    } catch (e) {
+        expect(form, 'extension.js loads', String(e), 'loaded');
+    }
+    if (loaded)
+        expect(form, 'the default export is a class', typeof loaded.default, 'function');
+    if (loaded && typeof loaded.default === 'function') {
+        const extension = new loaded.default({uuid: UUID});
+        expect(form, 'the default export has enable', typeof extension.enable, 'function');
+        expect(form, 'the default export has disable', typeof extension.disable, 'function');
+    }
+    for (const name of ['extension.js', 'report.js', 'watch.js', ...Object.values(stands)])
+        Gio.File.new_for_path(`${dir}/${name}`).delete(null);
+    Gio.File.new_for_path(dir).delete(null);
 }
 
 if (failures) {
