@@ -219,4 +219,40 @@ TEST_F(SessionBusTest, TheNameIsOwnedOnce) {
     close(ready[1]);
 }
 
+// What the GNOME side of the program asks of the Shell: the extension's
+// state (GNOME's numbers, 0 for an extension the Shell does not know, -1 when
+// no Shell answers), and the pointer moved through the extension.
+TEST_F(SessionBusTest, AsksTheShellForTheExtensionAndMovesThePointerThroughIt) {
+    const char* uuid = "purrlix@purrlix.github.io";
+    EXPECT_EQ(-1, askGnomeExtensionState(&session, uuid)) << "no Shell on the bus";
+
+    int out[2];
+    ASSERT_EQ(0, pipe(out));
+    pid_t shell = fork();
+    if (shell == 0) {
+        dup2(out[1], 1);
+        close(out[0]);
+        close(out[1]);
+        execl("/usr/bin/python3", "python3", PURRLIX_SOURCE_DIR "/tests/platform/fake_gnome_shell.py", uuid, "2",
+              (char*)nullptr);
+        _exit(127);
+    }
+    close(out[1]);
+    FILE* said = fdopen(out[0], "r");
+    char line[128] = {};
+    ASSERT_TRUE(said && std::fgets(line, sizeof line, said)) << "the fake Shell did not start (python3-gi)";
+    EXPECT_STREQ("ready\n", line);
+
+    EXPECT_EQ(1, sessionBusNameHasOwner(&session, "org.gnome.Shell"));
+    EXPECT_EQ(2, askGnomeExtensionState(&session, uuid)) << "installed but off";
+    EXPECT_EQ(0, askGnomeExtensionState(&session, "someone-else@example.org")) << "not known to the Shell";
+    EXPECT_EQ(1, callShellMovePointer(&session, 321, -4));
+    ASSERT_TRUE(std::fgets(line, sizeof line, said));
+    EXPECT_STREQ("move 321 -4\n", line);
+
+    kill(shell, SIGTERM);
+    waitpid(shell, nullptr, 0);
+    std::fclose(said);
+}
+
 }  // namespace
