@@ -4,7 +4,8 @@
 # virtual pointer (tests/e2e/sway_pointer.c) and a native terminal under the
 # pointer; PROBES probes back to back, then one every 100 ms, with sway's CPU
 # time over each. sway refuses root: as root, sway and its clients run as the
-# user purrlixsway, as in tests/e2e/wayland_sway.sh.
+# user purrlixsway, as in tests/e2e/wayland_sway.sh. Last, what one probe
+# does to the pointer focus of the terminal under the pointer.
 set -u
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 PROBES=${PROBES:-300}
@@ -51,7 +52,9 @@ mkfifo "$WORK/pointer.fifo"
 (as_user_exec "$WORK/pointer" 1280 800 <"$WORK/pointer.fifo" >/dev/null 2>&1) &
 PIDS="$! $PIDS"
 exec 7<>"$WORK/pointer.fifo"
-swaymsg -q exec "foot sleep 120"
+# The terminal logs its protocol events: what a probe does to the window
+# under the pointer shows there.
+swaymsg -q exec "WAYLAND_DEBUG=client foot sleep 120 2>$WORK/foot.txt"
 sleep 1.5
 echo "517 333" >&7
 sleep 0.3
@@ -62,7 +65,7 @@ before=$(ticks $SWAY_PID)
 (as_user_exec "$WORK/probe" "$PROBES") >"$WORK/fast.txt"
 after=$(ticks $SWAY_PID)
 echo "back to back: $(tail -n 1 "$WORK/fast.txt"); sway used $((after - before)) ticks of 1/$hz s"
-grep -m 1 'pointer at' "$WORK/fast.txt" | sed 's/^/  first: /'
+grep 'pointer at' "$WORK/fast.txt" | tail -n 1 | sed 's/^/  last: /'
 # The pointer moved by sway itself, with no input: the probe sees it too.
 swaymsg -q seat - cursor set 901 123
 (as_user_exec "$WORK/probe" 1) | sed -n '1s/^/  after `cursor set 901 123`: /p'
@@ -76,3 +79,18 @@ while [ $i -lt 50 ]; do
 done
 after=$(ticks $SWAY_PID)
 echo "one every 100 ms, each from a new connection: 50 probes, $missed unanswered; sway used $((after - before)) ticks of 1/$hz s over them"
+
+# The window under the pointer loses it to each probe, and sway gives it back
+# only at the next motion; `cursor move 0 0` is such a motion, with no input.
+focus() { grep -c "wl_pointer@[0-9]*\.$1(" "$WORK/foot.txt"; }
+echo "640 400" >&7
+sleep 0.3
+leaves=$(focus leave)
+enters=$(focus enter)
+(as_user_exec "$WORK/probe" 1) >/dev/null
+sleep 0.3
+echo "the terminal under the pointer, one probe: $(($(focus leave) - leaves)) leave, $(($(focus enter) - enters)) enter"
+enters=$(focus enter)
+swaymsg -q seat - cursor move 0 0
+sleep 0.3
+echo "  then \`seat - cursor move 0 0\`: $(($(focus enter) - enters)) enter"
