@@ -113,7 +113,6 @@ struct Kit {
 
     KitPresence presence;  // away, the notification-area icon, the click spot
 
-    RandomState random;
 };
 
 // Window rows sent at one go: a quarter of the cat's cell a call at scale 1,
@@ -323,7 +322,6 @@ Kit* openWindow(int width, int height, int bpp, int flags) {
     if (!kit->timer && !kit->timeoutWaits) kit->timerPeriodRaised = raiseTimerResolution(1);
     QueryPerformanceFrequency(&kit->clockFrequency);
     QueryPerformanceCounter(&kit->clockStart);
-    randomSeedState(&kit->random, 1);
 
     kit->width = width;
     kit->height = height;
@@ -611,9 +609,8 @@ int waitForInput(Kit* kit, double deadline) {
     return 0;
 }
 
-void seedRandom(Kit* kit, uint32_t seed) { randomSeedState(&kit->random, seed); }
-
-double randomUnit(Kit* kit) { return randomNextUnit(&kit->random); }
+// Queued draws are for the tests' backend only.
+int takeQueuedDraw(Kit*, double*) { return 0; }
 
 void printLine(Kit* kit, const char* text) {
     (void)kit;

@@ -705,7 +705,6 @@ Kit* openWindow(int width, int height, int bpp, int flags) {
     x11InternAtoms(d, &kit->atoms);
     kit->escapeKey = findEscapeKey(d);
     kit->lastX = kit->lastY = KEEP_COORDINATE;
-    randomSeedState(&kit->random, 1);
 
     pthread_mutex_init(&kit->lock, nullptr);
     kit->screen.width = width;
@@ -1040,9 +1039,8 @@ int waitForInput(Kit* kit, double deadline) {
     return 0;
 }
 
-void seedRandom(Kit* kit, uint32_t seed) { randomSeedState(&kit->random, seed); }
-
-double randomUnit(Kit* kit) { return randomNextUnit(&kit->random); }
+// Queued draws are for the tests' backend only.
+int takeQueuedDraw(Kit*, double*) { return 0; }
 
 void printLine(Kit* kit, const char* text) {
     (void)kit;
