@@ -73,14 +73,14 @@ std::vector<ScriptedInput> makeScript(uint32_t seed, double length) {
             add(s, Buttons, 0);
             break;
         }
-        case 4: {  // the menu: opened, then clicks on its first four rows or anywhere in the panel
+        case 4: {  // the menu: opened, then clicks on its rows or anywhere in the panel
             add(t, MouseAt, CAT_MIDDLE_X + pick(&gen, -20, 20), CAT_MIDDLE_Y + pick(&gen, -20, 20));
             add(t + 0.05, Buttons, 2);
             add(t + 0.12, Buttons, 0);
             for (double s = t + 0.3; s < end; s += pick(&gen, 100, 900) / 1000.0) {
                 const int anywhere = pick(&gen, 0, 3) == 0;
                 add(s, MouseAt, pick(&gen, anywhere ? 0 : 56, anywhere ? 199 : 144),
-                    pick(&gen, anywhere ? 0 : 80, anywhere ? 199 : 115));
+                    pick(&gen, anywhere ? 0 : 88, anywhere ? 199 : 127));
                 add(s + 0.04, Buttons, pick(&gen, 0, 5) == 0 ? 2 : 1);
                 add(s + 0.08, Buttons, 0);
             }
@@ -100,7 +100,8 @@ std::vector<ScriptedInput> makeScript(uint32_t seed, double length) {
             }
             break;
         case 6:  // keeping away
-            add(t, pick(&gen, 0, 1) ? FullScreen : Locked, 1);
+            if (pick(&gen, 0, 2)) add(t, FullScreen, pick(&gen, 1, 3));
+            else add(t, Locked, 1);
             add(end, FullScreen, 0);
             add(end + 0.01, Locked, 0);
             break;
@@ -180,9 +181,13 @@ void applyInput(Kit* kit, const ScriptedInput* in, void* user) {
         }
         break;
     }
-    case FullScreen:
-        kit->fullScreenArea = in->a ? ScreenRect{0, 0, 1280, 800} : ScreenRect{0, 0, 0, 0};
+    case FullScreen: {
+        // The whole screen, or one half of it: the cat walking across the
+        // edge goes away or comes back.
+        static const ScreenRect AREAS[] = {{0, 0, 0, 0}, {0, 0, 1280, 800}, {0, 0, 640, 800}, {640, 0, 1280, 800}};
+        kit->fullScreenArea = AREAS[in->a];
         break;
+    }
     case Locked:
         kit->locked = in->a;
         break;
@@ -214,6 +219,7 @@ struct Needs {
     double vx, vy, lastTickTime;
     uint64_t generator, ticks;
     int menuMode, carrying, drag, quiet, gentle, bowl;
+    uint64_t surfaces;  // the windows the cat stands on, as the last tick took them
     bool operator==(const Needs&) const = default;
 };
 
@@ -229,11 +235,22 @@ Shown shownNow(Kit* kit) {
                  kit->clickSpotX,    kit->clickSpotY, kit->soundsPlayed, (int)kit->urlsOpened.size()};
 }
 
+uint64_t surfacesHash(const App* app) {
+    uint64_t h = (uint64_t)app->surfaceCount;
+    for (int i = 0; i < app->surfaceCount; i++) {
+        const SurfaceRect& r = app->surfaces[i];
+        for (int64_t v : {(int64_t)r.left, (int64_t)r.right, (int64_t)r.top, (int64_t)r.bottom, (int64_t)app->surfaceWindows[i]})
+            h = (h ^ (uint64_t)v) * 1099511628211ull;
+    }
+    return h;
+}
+
 Needs needsNow(const App* app) {
     const Actor& c = app->cat;
     return Needs{c.x, c.y, c.state, c.energy, c.hunger, c.stateTicks, c.frame, c.sequence, c.facing,
                  c.vx, c.vy, app->lastTickTime, app->random.s, app->tickCount, app->menuMode,
-                 app->carryingCursor, app->dragActive, app->quiet, app->gentle, app->food.stateTicks};
+                 app->carryingCursor, app->dragActive, app->quiet, app->gentle, app->food.stateTicks,
+                 surfacesHash(app)};
 }
 
 // The cat's own cursor moves that put the cursor somewhere new, as (10 ms
@@ -296,10 +313,13 @@ App* startRun(uint32_t seed, const std::vector<ScriptedInput>& script, RunLog* l
         kit->cursorY = 400;
         kit->mouseButtons = 0;
     });
-    // A cat that grows hungry within the run, so that FEED feeds it, and
-    // tired, so that it falls asleep on its own.
+    // A cat that grows hungry within the run, so that FEED feeds it; tired
+    // enough to fall asleep on its own, or rested enough that a sleep the
+    // menu asks for ends within the run.
     app->cat.hunger = HUNGRY - 1000;
-    app->cat.energy = 1500;
+    app->cat.energy = seed % 2 ? 700 : 2900;
+    // The menu without QUIT, so that no click ends the run before its minutes.
+    app->lastMenuItem = MENU_SETTINGS_ITEM;
     return app;
 }
 
@@ -389,7 +409,7 @@ TEST(ComputingAhead, ShowsWhatEveryFrameShowsUnderRandomInputs) {
     const double length = 240.0;  // s of simulated time a seed
     unsigned states = 0;
     int menu = 0, panel = 0, hidden = 0, carry = 0;
-    for (uint32_t seed : {11u, 23u, 37u, 41u}) {
+    for (uint32_t seed : {11u, 23u, 37u, 41u, 58u}) {
         const std::vector<ScriptedInput> script = makeScript(seed, length);
         const Reference ref = runEveryFrame(seed, script);
         const Ahead ahead = runComputingAhead(seed, script);
