@@ -51,8 +51,8 @@ std::vector<ScriptedInput> makeScript(uint32_t seed, double length) {
     };
     double t = 0.5;
     while (t < length) {
-        const int phase = pick(&gen, 0, 9);
-        const double end = std::min(length, t + (phase == 0 ? pick(&gen, 5, 60) : pick(&gen, 1, 12)));
+        const int phase = pick(&gen, 0, 10);
+        const double end = std::min(length, t + (phase == 0 || phase == 10 ? pick(&gen, 5, 60) : pick(&gen, 1, 12)));
         switch (phase) {
         case 0:  // the cursor parked where the cat does not follow it
             add(t, CursorTo, pick(&gen, 1300, 2000), pick(&gen, 0, 799));
@@ -112,6 +112,16 @@ std::vector<ScriptedInput> makeScript(uint32_t seed, double length) {
         }
         case 8:
             add(t, Panel, pick(&gen, 0, 1));
+            break;
+        case 10:  // SLEEP from the menu, then quiet until the cat wakes by itself, or longer
+            add(t, CursorTo, pick(&gen, 1300, 2000), pick(&gen, 0, 799));
+            add(t + 0.05, MouseAt, CAT_MIDDLE_X, CAT_MIDDLE_Y);
+            add(t + 0.1, Buttons, 2);
+            add(t + 0.15, Buttons, 0);
+            add(t + 0.3, MouseAt, CAT_MIDDLE_X, 113);
+            add(t + 0.35, Buttons, 1);
+            add(t + 0.4, Buttons, 0);
+            add(t + 0.5, CursorTo, pick(&gen, 1300, 2000), pick(&gen, 0, 799));
             break;
         case 9:  // the cursor rests beside the cat
             add(t, CursorNearCat, pick(&gen, -150, 150), pick(&gen, -40, 20));
@@ -317,7 +327,7 @@ App* startRun(uint32_t seed, const std::vector<ScriptedInput>& script, RunLog* l
     // enough to fall asleep on its own, or rested enough that a sleep the
     // menu asks for ends within the run.
     app->cat.hunger = HUNGRY - 1000;
-    app->cat.energy = seed % 2 ? 700 : 2900;
+    app->cat.energy = seed % 3 == 0 ? 700 : 2900 + (int)(seed % 100);
     // The menu without QUIT, so that no click ends the run before its minutes.
     app->lastMenuItem = MENU_SETTINGS_ITEM;
     return app;
