@@ -114,7 +114,7 @@ struct Kit {
     std::vector<double> soundTimes;
     std::vector<const char*> printed;  // copies live until reset
     int frames;                      // getMouse calls
-    int waits;                       // waitUntil and waitForInput calls
+    int waits;                       // waitUntil and waitForInput calls that slept: their deadline was to come
     int inputWakes;                  // waitForInput calls an input ended early
     double sleptMs;
     int lockDepth;

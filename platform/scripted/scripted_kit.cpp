@@ -190,7 +190,7 @@ static int deliverInputs(Kit* kit) {
 
 // The virtual clock steps in whole milliseconds, as a wait of 1 ms sleeps would.
 void waitUntil(Kit* kit, double deadline) {
-    kit->waits++;
+    if (readClock(kit) < deadline) kit->waits++;
     deliverInputs(kit);
     while (readClock(kit) < deadline) {
         sleepMs(kit, 1);
@@ -201,7 +201,7 @@ void waitUntil(Kit* kit, double deadline) {
 // The clock jumps to the deadline or to the first timed input before it,
 // which ends the wait there.
 int waitForInput(Kit* kit, double deadline) {
-    kit->waits++;
+    if (readClock(kit) < deadline) kit->waits++;
     if (deliverInputs(kit)) {
         kit->inputWakes++;
         return 1;
