@@ -75,6 +75,7 @@ void startUp(App* app) {
     app->changeSeen = 0;
     app->deskCursorX = app->deskCursorY = 0;
     app->seen.count = 0;
+    app->windowsToRead = 1;
     app->awayReasonsRead = 0;
     app->awayAsked = ScreenRect{0, 0, 0, 0};
     app->lastAwayReasons = app->awayWaived = app->hidden = 0;
@@ -98,8 +99,16 @@ FrameOutcome frameWork(World* world) {
     if (world->kit) {
         int wheel = 0;
         getMouse(world->kit, &world->mouseX, &world->mouseY, &wheel, &world->buttons);
-        if (desktopChanged(world->kit)) adoptDesktop(world);
-        readWindowList(world);
+        if (desktopChanged(world->kit)) {
+            adoptDesktop(world);
+            world->windowsToRead = 1;
+        }
+        // The windows are read for a tick, and after a wait that may have
+        // let them change unheard: the frames computed ahead hold them.
+        if (world->windowsToRead || world->lastFrameTime > world->lastTickTime + TICK_PERIOD) {
+            readWindowList(world);
+            world->windowsToRead = 0;
+        }
         // The notification area's Quit ends as the menu's QUIT does.
         if (followTrayCommands(world)) return FrameEndsLoop;
     }
@@ -182,6 +191,8 @@ void sleepThroughQuietFrames(App* app) {
     *(World*)app = *copy;
     app->kit = kit;
     app->changeSeen = 0;
+    // The input that ended the wait may be a window's.
+    if (woke) app->windowsToRead = 1;
 }
 
 int endOfFrame(App* app) {
@@ -194,10 +205,13 @@ int runLiveFrame(App* app, int computeAhead) {
     if (outcome == FrameEndsLoop) return 0;
     if (outcome == FrameRests) {
         restFrame(app);
+        app->windowsToRead = 1;
         return endOfFrame(app);
     }
     // The menu and the panel are open for seconds and run frame by frame.
+    // A wait that no input ends hears nothing of the windows.
     if (computeAhead && app->menuMode == 0) sleepThroughQuietFrames(app);
+    else app->windowsToRead = 1;
     const double due = app->lastFrameTime + FRAME_PERIOD;
     waitUntil(app->kit, due);
     app->lastFrameTime = frameStart(app->kit, due);

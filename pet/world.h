@@ -103,6 +103,7 @@ struct World {
     // What the last live frame read, held for the frames computed after it.
     int deskCursorX, deskCursorY;  // the desktop cursor
     WindowSurvey seen;             // the windows; a tick takes its surfaces from here
+    int windowsToRead;             // 1: they may have changed since seen was read
     int awayReasonsRead;           // what awayReasons said ...
     ScreenRect awayAsked;          // ... of this place
 
