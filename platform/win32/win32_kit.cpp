@@ -604,9 +604,17 @@ void waitUntil(Kit* kit, double deadline) {
     }
 }
 
+// Until this backend hears of input as it comes, the wait lasts one frame
+// period at most and says that something may have changed: the loop then
+// runs every frame, as a loop that does not compute ahead would.
 int waitForInput(Kit* kit, double deadline) {
-    waitUntil(kit, deadline);
-    return 0;
+    const double soon = readClock(kit) + FRAME_PERIOD;
+    if (deadline <= soon) {
+        waitUntil(kit, deadline);
+        return 0;
+    }
+    waitUntil(kit, soon);
+    return 1;
 }
 
 // Queued draws are for the tests' backend only.
