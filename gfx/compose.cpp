@@ -5,7 +5,8 @@
 
 void clearWindow(World* world) {
     world->composed.valid = 0;
-    drawLine(screenImage(world->kit), 0, 0, world->windowWidth - 1, world->windowHeight - 1, MASK_COLOUR, DRAW_FILLED_BOX);
+    drawLine(screenImage(world->kit), 0, 0, world->windowWidth - 1, world->windowHeight - 1, MASK_COLOUR,
+             DRAW_FILLED_BOX);
 }
 
 void drawCatCell(World* world) {
@@ -24,8 +25,9 @@ void drawFoodBowl(World* world) {
     // off the sheet and the kit's source clipping draws nothing of it.
     if (food.stateTicks >= 0 && food.frame < FOOD_EMPTY_STAGE) {
         int facing = cat.facing == 1 ? 1 : 0;
-        putImage(screenImage(world->kit), world->windowOffsetX + 6 + 28 * facing, world->windowOffsetY + 16, food.sheets[0],
-                 (food.frame % 4) * food.width, food.sequence * food.height, food.width - 1, food.height - 1);
+        putImage(screenImage(world->kit), world->windowOffsetX + 6 + 28 * facing, world->windowOffsetY + 16,
+                 food.sheets[0], (food.frame % 4) * food.width, food.sequence * food.height, food.width - 1,
+                 food.height - 1);
     }
 }
 
@@ -55,8 +57,9 @@ void composeFrame(World* world) {
                       was.foodSequence == now.foodSequence;
     if (!same) {
         // Only the last cell is erased: the rest of the window is transparent already.
-        if (world->kit) drawLine(screen, world->windowOffsetX, world->windowOffsetY, world->windowOffsetX + cat.width - 1,
-                                 world->windowOffsetY + cat.height - 1, MASK_COLOUR, DRAW_FILLED_BOX);
+        if (world->kit)
+            drawLine(screen, world->windowOffsetX, world->windowOffsetY, world->windowOffsetX + cat.width - 1,
+                     world->windowOffsetY + cat.height - 1, MASK_COLOUR, DRAW_FILLED_BOX);
         world->windowOffsetX = offsetX;
         world->windowOffsetY = offsetY;
         if (world->kit) {

@@ -111,7 +111,8 @@ void stalkingAction(World* world) {
     const int64_t x = cat->x, y = cat->y;
     cat->facing = world->cursorX > x + MIDDLE_OFFSET ? 1 : 0;
     if (cat->stateTicks < STALK_ABORT_TICKS &&
-        (world->cursorY < y - STALK_LEAVE_UP || world->cursorX < x - STALK_LEAVE_LEFT || world->cursorX > x + STALK_LEAVE_RIGHT))
+        (world->cursorY < y - STALK_LEAVE_UP || world->cursorX < x - STALK_LEAVE_LEFT ||
+         world->cursorX > x + STALK_LEAVE_RIGHT))
         cat->state = Idle;
     // The pounce is tried even after an abort in the same frame, and wins.
     if (cat->stateTicks >= POUNCE_SETTLE_TICKS && drawUnit(world) < POUNCE_CHANCE) {
@@ -129,8 +130,8 @@ void catchTest(World* world) {
     const Actor* cat = &world->cat;
     const int64_t x = cat->x, y = cat->y;
     if (world->gentle || world->lastFrameTime < world->catchCalmUntil) return;
-    if (x + CATCH_INSET <= world->cursorX && world->cursorX <= x + cat->width - CATCH_INSET && y + CATCH_INSET <= world->cursorY &&
-        world->cursorY <= y + cat->height - CATCH_INSET) {
+    if (x + CATCH_INSET <= world->cursorX && world->cursorX <= x + cat->width - CATCH_INSET &&
+        y + CATCH_INSET <= world->cursorY && world->cursorY <= y + cat->height - CATCH_INSET) {
         world->carryingCursor = 1;
         world->heldCursorX = world->cursorX;
         world->heldCursorY = world->cursorY;

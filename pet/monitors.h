@@ -26,7 +26,7 @@ struct MonitorSpan {
     int leftWall, rightWall;  // 1: a wall at that edge
 };
 
-// The layout the rules read: the World's desktop, or for an World put together by
+// The layout the rules read: the World's desktop, or for a World put together by
 // hand without one, a single monitor of its work area's size at (0, 0), built
 // in *single (left untouched otherwise, so the common case copies nothing).
 const DesktopLayout* layoutOf(const World* world, DesktopLayout* single);

@@ -72,7 +72,8 @@ struct World {
     int mouseX, mouseY;   // window-relative; replaced by the desktop cursor in simulation frames
     int buttons;          // bit 0 left, 1 right, 2 middle; -1 unreadable
     int clickLatch;       // 1 once the current press has been used
-    int menuPressHeld;    // 1 while the left press that chose an item of a moved menu, or was held when a moved panel closed, is down
+    int menuPressHeld;    // 1 while the left press that chose an item of a moved menu, or was held when a moved panel
+                          // closed, is down
     int menuMode;         // 0 simulation, 1 context menu, 2 settings panel
     int carryingCursor;   // 1 / -1
     double catchCalmUntil;  // s: a cursor freed by a click is not caught before this frame time

@@ -27,8 +27,8 @@ void keepUiOnScreen(World* world) {
     const DesktopLayout& desktop = *layoutOf(world, &single);
     const ScreenRect& area =
         desktop.monitors[monitorNear(&desktop, (int64_t)cat.x + MIDDLE_OFFSET, (int64_t)cat.y + MIDDLE_OFFSET)].workArea;
-    const int shiftX = (int)shiftInto((int64_t)world->windowX + box.left, (int64_t)world->windowX + box.right, area.left,
-                                      area.right);
+    const int shiftX =
+        (int)shiftInto((int64_t)world->windowX + box.left, (int64_t)world->windowX + box.right, area.left, area.right);
     const int shiftY = (int)shiftInto((int64_t)world->windowY + box.top, (int64_t)world->windowY + box.bottom, area.top,
                                       area.bottom);
     // Where the cat is drawn in a window that has not moved: where the last

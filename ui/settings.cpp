@@ -81,8 +81,8 @@ void settingsPanelFrame(World* world) {
             appearanceChanged = 1;
         }
     }
-    drawText(screen, FIELD_LEFT, SOCKS_ROW_TOP - SETTINGS_LABEL_GAP, world->appearance.socks != 0 ? "SOCKS ON" : "SOCKS OFF",
-             MENU_LABEL);
+    drawText(screen, FIELD_LEFT, SOCKS_ROW_TOP - SETTINGS_LABEL_GAP,
+             world->appearance.socks != 0 ? "SOCKS ON" : "SOCKS OFF", MENU_LABEL);
 
     // The preview shows a change in the pass that made it.
     if (appearanceChanged) recolourSheets(world->kit, &world->cat, &world->appearance);

@@ -37,6 +37,7 @@
 #include <windows.h>
 #include <cstdlib>
 #include <cstring>
+#include "platform/constants.h"
 #include "platform/kit.h"
 #include "platform/random.h"
 #include "platform/row_hash.h"

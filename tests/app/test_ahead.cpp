@@ -69,7 +69,8 @@ std::vector<ScriptedInput> makeScript(uint32_t seed, double length) {
             add(t, CursorNearCat, pick(&gen, -20, 20), pick(&gen, -20, 20));
             add(t + 0.05, Buttons, 1);
             double s = t + 0.1;
-            for (; s < end; s += pick(&gen, 20, 200) / 1000.0) add(s, CursorBy, pick(&gen, -40, 40), pick(&gen, -40, 30));
+            for (; s < end; s += pick(&gen, 20, 200) / 1000.0)
+                add(s, CursorBy, pick(&gen, -40, 40), pick(&gen, -40, 30));
             add(s, Buttons, 0);
             break;
         }
@@ -106,7 +107,8 @@ std::vector<ScriptedInput> makeScript(uint32_t seed, double length) {
             add(end + 0.01, Locked, 0);
             break;
         case 7: {
-            static const int COMMANDS[] = {TRAY_CALL_CAT, TRAY_QUIET_ON, TRAY_QUIET_OFF, TRAY_GENTLE_ON, TRAY_GENTLE_OFF};
+            static const int COMMANDS[] = {TRAY_CALL_CAT, TRAY_QUIET_ON, TRAY_QUIET_OFF, TRAY_GENTLE_ON,
+                                           TRAY_GENTLE_OFF};
             add(t, Tray, COMMANDS[pick(&gen, 0, 4)]);
             break;
         }
@@ -241,15 +243,16 @@ uint64_t pictureHash(Kit* kit) {
 }
 
 Shown shownNow(Kit* kit) {
-    return Shown{pictureHash(kit),   kit->windowX,  kit->windowY,     kit->windowHidden,
-                 kit->clickSpotX,    kit->clickSpotY, kit->soundsPlayed, (int)kit->urlsOpened.size()};
+    return Shown{pictureHash(kit), kit->windowX,    kit->windowY,      kit->windowHidden,
+                 kit->clickSpotX,  kit->clickSpotY, kit->soundsPlayed, (int)kit->urlsOpened.size()};
 }
 
 uint64_t surfacesHash(const App* app) {
     uint64_t h = (uint64_t)app->surfaceCount;
     for (int i = 0; i < app->surfaceCount; i++) {
         const SurfaceRect& r = app->surfaces[i];
-        for (int64_t v : {(int64_t)r.left, (int64_t)r.right, (int64_t)r.top, (int64_t)r.bottom, (int64_t)app->surfaceWindows[i]})
+        for (int64_t v :
+             {(int64_t)r.left, (int64_t)r.right, (int64_t)r.top, (int64_t)r.bottom, (int64_t)app->surfaceWindows[i]})
             h = (h ^ (uint64_t)v) * 1099511628211ull;
     }
     return h;
@@ -268,7 +271,8 @@ Needs needsNow(const App* app) {
 std::vector<CursorEvent> programCursorMoves(Kit* kit, const RunLog& log) {
     std::vector<CursorEvent> all = log.userCursor;
     for (const ScriptedMove& m : kit->cursorMoves) all.push_back(CursorEvent{m.time, m.x, m.y, 1});
-    std::stable_sort(all.begin(), all.end(), [](const CursorEvent& a, const CursorEvent& b) { return a.time < b.time; });
+    std::stable_sort(all.begin(), all.end(),
+                     [](const CursorEvent& a, const CursorEvent& b) { return a.time < b.time; });
     std::vector<CursorEvent> moved;
     int x = 0, y = 0;
     for (const CursorEvent& e : all) {
