@@ -175,8 +175,10 @@ void waitUntil(Kit* kit, double deadline);
 // or up, the window list, the work areas or the session's state changed, a
 // notification-area command or the end of the session arrived). Returns
 // non-zero when such a change ended the wait before the deadline; the change
-// itself is read by the usual calls (getMouse, getCursorPos, ...). A backend
-// that hears of no change sooner may always wait for the deadline and return 0.
+// itself is read by the usual calls (getMouse, getCursorPos, ...). The loop
+// sleeps through the frames it computed ahead (seconds of them) until this
+// returns, so a backend that cannot hear of such changes waits one frame
+// period at most and returns non-zero, as if one had come.
 int waitForInput(Kit* kit, double deadline);
 // Once at start-up: a seed that differs from one start to the next, from the
 // wall clock at its finest and the process id.

@@ -369,7 +369,6 @@ Ahead runComputingAhead(uint32_t seed, const std::vector<ScriptedInput>& script)
     Ahead run{};
     RunLog log;
     App* app = startRun(seed, script, &log);
-    // Queued draws are a frame-by-frame test's; this run draws from the generator alone.
     int going = 1;
     while (going && app->frameCount < FRAME_LIMIT) {
         const uint64_t first = app->frameCount + 1;
