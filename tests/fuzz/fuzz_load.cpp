@@ -39,7 +39,6 @@ void removeFolder() { removeTempDir(folder); }
 void restoreKit() {
     Kit* kit = scriptedKit();
     kit->clock = kitAfterStart.clock;
-    kit->random = kitAfterStart.random;
     kit->randomNext = kit->randomQueue.size();
     kit->cursorX = kitAfterStart.cursorX;
     kit->cursorY = kitAfterStart.cursorY;
@@ -74,7 +73,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::memset((void*)&started, 0, sizeof started);
     startUp(&started);
     kitAfterStart.clock = kit->clock;
-    kitAfterStart.random = kit->random;
     kitAfterStart.cursorX = kit->cursorX;
     kitAfterStart.cursorY = kit->cursorY;
     kitAfterStart.windowX = kit->windowX;
