@@ -705,7 +705,6 @@ Kit* openWindow(int width, int height, int bpp, int flags) {
     x11InternAtoms(d, &kit->atoms);
     kit->escapeKey = findEscapeKey(d);
     kit->lastX = kit->lastY = KEEP_COORDINATE;
-    randomSeedState(&kit->random, 1);
 
     pthread_mutex_init(&kit->lock, nullptr);
     kit->screen.width = width;
@@ -1050,14 +1049,21 @@ void waitUntil(Kit* kit, double deadline) {
     if (moved || !kit->xiOpcode) askPointer(kit, c);
 }
 
+// Until this backend hears of input as it comes, the wait lasts one frame
+// period at most and says that something may have changed: the loop then
+// runs every frame, as a loop that does not compute ahead would.
 int waitForInput(Kit* kit, double deadline) {
-    waitUntil(kit, deadline);
-    return 0;
+    const double soon = readClock(kit) + FRAME_PERIOD;
+    if (deadline <= soon) {
+        waitUntil(kit, deadline);
+        return 0;
+    }
+    waitUntil(kit, soon);
+    return 1;
 }
 
-void seedRandom(Kit* kit, uint32_t seed) { randomSeedState(&kit->random, seed); }
-
-double randomUnit(Kit* kit) { return randomNextUnit(&kit->random); }
+// Queued draws are for the tests' backend only.
+int takeQueuedDraw(Kit*, double*) { return 0; }
 
 void printLine(Kit* kit, const char* text) {
     (void)kit;
