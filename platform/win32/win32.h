@@ -58,6 +58,9 @@ struct WindowList {
 // the survey asked of the listing before are asked again for the same
 // windows. Returns 1 when the survey would see a difference (listingsDiffer).
 int listWindowsBelow(Kit* kit, int rereadRects);
+// The beginning of the title the program gave its own window, as windowTitle
+// gives it, without asking the system.
+int kitOwnTitle(Kit* kit, char* buffer, int limit);
 // The kit's list, kept for the desktop services.
 WindowList* kitWindowList(Kit* kit);
 

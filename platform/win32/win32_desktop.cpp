@@ -74,6 +74,7 @@ static int askTitle(HWND window, char* buffer, int limit) {
 
 int windowTitle(Kit* kit, WindowHandle window, char* buffer, int limit) {
     if (limit <= 0) return 0;
+    if (kit && window == getWindowHandle(kit) && limit <= LISTED_TITLE_BYTES) return kitOwnTitle(kit, buffer, limit);
     const int at = listed(kit, window);
     if (at < 0 || limit > LISTED_TITLE_BYTES) return askTitle(asWindow(window), buffer, limit);
     // Asked once a listing, as long as the longest the survey reads.
@@ -343,9 +344,10 @@ WindowHandle nextWindowBelow(Kit* kit, WindowHandle window) {
     if (!kit) return (WindowHandle)GetWindow(asWindow(window), GW_HWNDNEXT);
     WindowList* list = kitWindowList(kit);
     if (window == getWindowHandle(kit)) {
-        // The walk starts: from the listing the wait made for this frame, or
-        // from one made now.
-        if (!list->listed || readClock(kit) - list->listedAt >= FRAME_PERIOD) listWindowsBelow(kit, 0);
+        // The walk starts: from the listing the wait made since the last
+        // tick, or from one made now. A change after that listing is found
+        // by the wait's next, within a tick, as a change that came later.
+        if (!list->listed || readClock(kit) - list->listedAt >= TICK_PERIOD) listWindowsBelow(kit, 0);
         list->at = 0;
         if (list->listed) return list->count > 0 ? (WindowHandle)list->entries[0].window : 0;
         // Our window is not in the listing (not yet shown): ask as we go.

@@ -2,13 +2,13 @@
 //
 // One thread: the program's main thread owns the window and pumps its messages
 // during the frame wait, which ends on a high-resolution waitable timer or, in
-// the wait that ends at input, on a message that says something changed. Under Wine the wait's own timeout ends it
-// instead: Wine's server keeps every timeout to the millisecond, its timers'
-// too, and setting a timer is one more round trip to it each frame. A frame's
-// drawing is at most a millisecond, so the window is never kept waiting longer
-// than that; and a thread of its own would cost, under Wine, a megabyte of
-// stacks and a second connection to the X server, with a wake-up on each side
-// for every frame shown.
+// the wait that ends at input, on a message that says something changed.
+// Under Wine the wait's own timeout ends it instead: Wine's server keeps every
+// timeout to the millisecond, its timers' too, and setting a timer is one more
+// round trip to it each frame. A frame's drawing is at most a millisecond, so
+// the window is never kept waiting longer than that; and a thread of its own
+// would cost, under Wine, a megabyte of stacks and a second connection to the
+// X server, with a wake-up on each side for every frame shown.
 //
 // The cursor is asked for only when it may have moved: raw input from the
 // mouse (registered with RIDEV_INPUTSINK, so moves are heard wherever the
@@ -19,13 +19,13 @@
 // frame wait leaves it queued until its deadline, so that a moving mouse does
 // not wake the program between frames. The windows below the cat's are
 // listed again each tick by that wait, which ends when the survey would see
-// a difference (see win32.h). Whether the
-// window is the active one comes from its own activation messages, not from a
-// question each frame. The window's place is the one the program last gave
-// it; any other move arrives as the window's own message, and the next
-// moveWindow puts it back. The buttons come from the window's own messages
-// too. Under Wine each question to the system is a round trip to the Wine
-// server, so these are kept few.
+// a difference (see win32.h). Whether the window is the active one comes from
+// its own activation messages, not from a question each frame. The window's
+// place is the one the program last gave it; any other move arrives as the
+// window's own message, and the next moveWindow puts it back. The buttons come
+// from the window's own messages too. Under Wine each question to the system
+// is a round trip to the Wine server, so these are kept few. Under Wine the
+// cursor is still asked for every frame (see openWindow).
 //
 // The frame buffer is RGB565, but it is shown through 32-bit rows widened
 // exactly as getPixel widens (0xF81F -> 0xFF00FF). Shown through a 565 bitmap,
@@ -128,12 +128,14 @@ struct Kit {
     double putBackTime;
 
     WindowList below;  // the survey's walk
+    // The window's title as last given, the beginning of it: the survey starts
+    // at the program's own window, and asking Wine for its title is a request.
+    char title[LISTED_TITLE_BYTES];
 
     // ---- what ends the wait that ends at input ----
     int changed;          // a message since the last such wait said something changed
     double rawQuietUntil; // raw input wakes the wait again from here (s): once a frame period
     double nextListing;   // the wait lists the windows below again from here (s)
-    int lastAway;         // presence's reasons as the wait last saw them
 
     KitPresence presence;  // away, the notification-area icon, the click spot
 
@@ -427,7 +429,8 @@ Kit* openWindow(int width, int height, int bpp, int flags) {
     // that has one to the X window manager even when it is shown without
     // activation (as a bare popup it would be left unmanaged: not kept above,
     // and never given the keyboard by the window manager).
-    kit->window = CreateWindowExA(WS_EX_LAYERED | WS_EX_TOPMOST | WS_EX_TOOLWINDOW, WINDOW_CLASS, "purrlix",
+    std::strcpy(kit->title, "purrlix");
+    kit->window = CreateWindowExA(WS_EX_LAYERED | WS_EX_TOPMOST | WS_EX_TOOLWINDOW, WINDOW_CLASS, kit->title,
                                   WS_POPUP | WS_SYSMENU, kit->placeX, kit->placeY, windowWidth, windowHeight, nullptr,
                                   nullptr, instance, kit);
     if (!kit->window) ExitProcess(1);
@@ -472,7 +475,19 @@ void closeWindow(Kit* kit) {
 
 WindowHandle getWindowHandle(Kit* kit) { return (WindowHandle)kit->window; }
 
-void setWindowTitle(Kit* kit, const char* title) { SetWindowTextA(kit->window, title); }
+void setWindowTitle(Kit* kit, const char* title) {
+    SetWindowTextA(kit->window, title);
+    std::strncpy(kit->title, title, sizeof kit->title - 1);
+    kit->title[sizeof kit->title - 1] = 0;
+}
+
+int kitOwnTitle(Kit* kit, char* buffer, int limit) {
+    int length = (int)std::strlen(kit->title);
+    if (length > limit - 1) length = limit - 1;
+    std::memcpy(buffer, kit->title, (size_t)length);
+    buffer[length] = 0;
+    return length;
+}
 
 Image* screenImage(Kit* kit) { return &kit->screen; }
 
