@@ -444,9 +444,9 @@ Kit* openWindow(int width, int height, int bpp, int flags) {
     // Every move of a mouse, wherever the cursor is: without it the cursor is
     // asked for every frame, as a program that hears nothing must. Wine's raw
     // input hears no move outside its own windows (4 reports in 4 s of
-    // relative XTest motion across the screen), and a cat that heard of moves
-    // only from the warp poll there failed a right click after a restart
-    // that it passes when asking every frame: under Wine it asks every frame.
+    // relative XTest motion across the screen): there the cat would hear of
+    // a move only from the warp poll, up to half a second late, so under Wine
+    // it asks every frame.
     if (!runsOnWine()) {
         RAWINPUTDEVICE mouse = {GENERIC_DESKTOP_PAGE, MOUSE_USAGE, RIDEV_INPUTSINK, kit->window};
         kit->cursorWatch.heard = RegisterRawInputDevices(&mouse, 1, sizeof mouse) ? 1 : 0;
@@ -565,7 +565,9 @@ void getMouse(Kit* kit, int* x, int* y, int* wheel, int* buttons) {
     // makes the window active, is not taken for the Esc test of its frame.
     kit->factsRead = 1;
     kit->foreground = kit->active;
-    if (cursorReadDue(&kit->cursorWatch, readClock(kit))) kit->cursorKnown = 0;
+    // While the window is active (its menu, a drag, the keyboard) every frame
+    // asks: the user is dealing with the cat itself.
+    if (kit->active || cursorReadDue(&kit->cursorWatch, readClock(kit))) kit->cursorKnown = 0;
     POINT cursor = frameCursor(kit);
     // A press counts in the next frame even when its button is up again, or
     // the release was taken from the window (capture lost), before the frame
