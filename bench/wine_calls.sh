@@ -126,7 +126,8 @@ appProcess() { ps -eo pid= -o args= | awk '/[p]urrlix\.exe/ && !/WINEDEBUG/ {pri
 
 for c in $CASES; do
     # Win32 calls the program makes itself (return address in purrlix.exe,
-    # mapped at its preferred base 0x140000000).
+    # mapped at its preferred base 0x140000000: its first MiB, which holds
+    # all its code; the code had outgrown the first 64 KiB the count once took).
     log "$c: relay"
     start "+relay"
     place "$c"
@@ -136,7 +137,7 @@ for c in $CASES; do
     stop
     echo "== $c: calls from purrlix.exe into Wine in $SECONDS_EACH s (WINEDEBUG=+relay; counts / s)"
     sed -n "$((from + 1)),${to}p" "$WORK/trace" |
-        awk -v s="$SECONDS_EACH" '/:Call / && / ret=14000[0-9a-f]+$/ {
+        awk -v s="$SECONDS_EACH" '/:Call / && / ret=1400[0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f]$/ {
                 sub(/^.*:Call /, ""); sub(/\(.*/, ""); n[$0]++; all++ }
             END { for (k in n) printf "%8d %8.1f  %s\n", n[k], n[k] / s, k
                   printf "%8d %8.1f  (all)\n", all, all / s }' | sort -rn | head -n 40

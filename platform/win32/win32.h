@@ -3,6 +3,7 @@
 #include <windows.h>
 #include "platform/desktop_map.h"
 #include "platform/kit.h"
+#include "platform/win32/win32_wake.h"
 
 // The cursor as getMouse read it this frame (read afresh when it has not, or
 // when kit is null, as before the window opens).
@@ -22,24 +23,44 @@ int raiseTimerResolution(int raise);
 // styles the listing read (visible, maximised and minimised in one question,
 // layered, click-through and topmost in another), and its process and what its
 // class says, which a window never changes: asked once, carried over from the
-// walk before.
+// listing before. What the survey asks of a listed window beyond that (its
+// rectangle, title and traits) is asked once a listing and kept with it, so a
+// listing the kit's wait made shortly before the frame serves the frame's
+// survey without a question more. The system tells of no other window's move
+// under Wine (its WinEvent hooks hear nothing of them), so the wait lists the
+// windows again every tick and wakes the program when the survey would see a
+// difference.
 constexpr int WINDOW_LIST_CAPACITY = 256;
 constexpr int CLASS_NOT_ASKED = -1;
+constexpr int TRAITS_NOT_ASKED = -1;
+// The longest title kept with a listing (bytes, the terminator included); the
+// survey reads fewer.
+constexpr int LISTED_TITLE_BYTES = 16;
 struct WindowList {
-    HWND windows[WINDOW_LIST_CAPACITY];
-    LONG styles[WINDOW_LIST_CAPACITY];
-    LONG exStyles[WINDOW_LIST_CAPACITY];
+    ListingEntry entries[WINDOW_LIST_CAPACITY];  // window, styles and the rectangle once asked (desktop px)
     DWORD processIds[WINDOW_LIST_CAPACITY];  // 0: not asked yet
     int classTraits[WINDOW_LIST_CAPACITY];   // CLASS_NOT_ASKED, or classTraitsOf its class
+    int traits[WINDOW_LIST_CAPACITY];        // TRAITS_NOT_ASKED, or windowTraits' answer
+    int titleLengths[WINDOW_LIST_CAPACITY];  // -1: not asked
+    char titles[WINDOW_LIST_CAPACITY][LISTED_TITLE_BYTES];
     int count;
-    int complete;  // 0: more windows than fit; past the last, ask the system
-    int at;        // where the walk is
-    // The walk before's windows, processes and classes, for the next listing.
-    HWND knownWindows[WINDOW_LIST_CAPACITY];
+    int complete;    // 0: more windows than fit; past the last, ask the system
+    int at;          // where the walk is
+    int listed;      // 1: the listing holds the windows below ours (ours was in it)
+    double listedAt; // clock time (s) of the listing
+    // The listing before's windows, processes and classes, for the next listing.
+    ListingEntry known[WINDOW_LIST_CAPACITY];
     DWORD knownProcessIds[WINDOW_LIST_CAPACITY];
     int knownClassTraits[WINDOW_LIST_CAPACITY];
     int knownCount;
 };
+// Lists the windows below the cat's afresh. With rereadRects, the rectangles
+// the survey asked of the listing before are asked again for the same
+// windows. Returns 1 when the survey would see a difference (listingsDiffer).
+int listWindowsBelow(Kit* kit, int rereadRects);
+// The beginning of the title the program gave its own window, as windowTitle
+// gives it, without asking the system.
+int kitOwnTitle(Kit* kit, char* buffer, int limit);
 // The kit's list, kept for the desktop services.
 WindowList* kitWindowList(Kit* kit);
 

@@ -51,9 +51,8 @@ uint32_t windowProcessId(Kit* kit, WindowHandle window) {
     return processId;
 }
 
-int windowTitle(Kit* kit, WindowHandle window, char* buffer, int limit) {
-    (void)kit;
-    if (limit <= 0) return 0;
+// The title as the system keeps it, in the ANSI code page.
+static int askTitle(HWND window, char* buffer, int limit) {
     buffer[0] = 0;
     // InternalGetWindowText reads the title where it is kept; GetWindowTextA
     // would send WM_GETTEXT to a window of this process, a round trip to the
@@ -61,7 +60,7 @@ int windowTitle(Kit* kit, WindowHandle window, char* buffer, int limit) {
     constexpr int WIDE_LIMIT = 64;
     WCHAR wide[WIDE_LIMIT];
     int wanted = limit < WIDE_LIMIT ? limit : WIDE_LIMIT;
-    int characters = InternalGetWindowText(asWindow(window), wide, wanted);
+    int characters = InternalGetWindowText(window, wide, wanted);
     if (characters <= 0) return 0;
     // Twice the bytes, so a character of two bytes is cut here, not refused.
     char bytes[2 * WIDE_LIMIT];
@@ -73,11 +72,26 @@ int windowTitle(Kit* kit, WindowHandle window, char* buffer, int limit) {
     return copied;
 }
 
+int windowTitle(Kit* kit, WindowHandle window, char* buffer, int limit) {
+    if (limit <= 0) return 0;
+    if (kit && window == getWindowHandle(kit) && limit <= LISTED_TITLE_BYTES) return kitOwnTitle(kit, buffer, limit);
+    const int at = listed(kit, window);
+    if (at < 0 || limit > LISTED_TITLE_BYTES) return askTitle(asWindow(window), buffer, limit);
+    // Asked once a listing, as long as the longest the survey reads.
+    WindowList* list = kitWindowList(kit);
+    if (list->titleLengths[at] < 0)
+        list->titleLengths[at] = askTitle(asWindow(window), list->titles[at], LISTED_TITLE_BYTES);
+    const int length = list->titleLengths[at] < limit - 1 ? list->titleLengths[at] : limit - 1;
+    std::memcpy(buffer, list->titles[at], (size_t)length);
+    buffer[length] = 0;
+    return length;
+}
+
 // Where the survey's walk stands in the list, if this is the window it stands at.
 static int listed(Kit* kit, WindowHandle window) {
     if (!kit) return -1;
     WindowList* list = kitWindowList(kit);
-    return list->at < list->count && list->windows[list->at] == asWindow(window) ? list->at : -1;
+    return list->at < list->count && list->entries[list->at].window == window ? list->at : -1;
 }
 
 int isWindowVisible(Kit* kit, WindowHandle window) {
@@ -89,7 +103,7 @@ int isWindowVisible(Kit* kit, WindowHandle window) {
 int isWindowMaximised(Kit* kit, WindowHandle window) {
     // IsZoomed is this bit of the style, which the listing read.
     int at = listed(kit, window);
-    if (at >= 0) return (kitWindowList(kit)->styles[at] & WS_MAXIMIZE) != 0;
+    if (at >= 0) return (kitWindowList(kit)->entries[at].style & WS_MAXIMIZE) != 0;
     return IsZoomed(asWindow(window)) ? 1 : 0;
 }
 
@@ -176,12 +190,11 @@ static int askClassTraits(HWND window) {
     return classTraitsOf(name);
 }
 
-int windowTraits(Kit* kit, WindowHandle window) {
-    HWND handle = asWindow(window);
-    int at = listed(kit, window);
-    WindowList* list = at >= 0 ? kitWindowList(kit) : nullptr;
-    const uint32_t style = (uint32_t)(list ? list->styles[at] : GetWindowLongW(handle, GWL_STYLE));
-    const uint32_t exStyle = (uint32_t)(list ? list->exStyles[at] : GetWindowLongW(handle, GWL_EXSTYLE));
+// What windowTraits says, asked of the system; list and at say where the
+// window stands in the listing, when it does.
+static int askTraits(Kit* kit, HWND handle, WindowList* list, int at) {
+    const uint32_t style = list ? list->entries[at].style : (uint32_t)GetWindowLongW(handle, GWL_STYLE);
+    const uint32_t exStyle = list ? list->entries[at].exStyle : (uint32_t)GetWindowLongW(handle, GWL_EXSTYLE);
     int traits;
     if (list) {
         if (list->classTraits[at] == CLASS_NOT_ASKED) list->classTraits[at] = askClassTraits(handle);
@@ -210,18 +223,46 @@ int windowTraits(Kit* kit, WindowHandle window) {
     return traits;
 }
 
-void windowRect(Kit* kit, WindowHandle window, ScreenRect* out) {
+int windowTraits(Kit* kit, WindowHandle window) {
+    const int at = listed(kit, window);
+    if (at < 0) return askTraits(kit, asWindow(window), nullptr, -1);
+    // Once a listing: the styles it read say most, and what else is asked
+    // (a fade, an application bar's place, the cloak) changes no faster.
+    WindowList* list = kitWindowList(kit);
+    if (list->traits[at] == TRAITS_NOT_ASKED) list->traits[at] = askTraits(kit, asWindow(window), list, at);
+    return list->traits[at];
+}
+
+// The window's edges in desktop pixels. Windows 10 and 11 draw no resize
+// borders, but count them in the window's rectangle (about 7 px left, right
+// and below); the window manager's frame bounds leave them out. A window that
+// is gone has no edges at all.
+static int askRect(HWND window, ScreenRect* out) {
     RECT rect = {0, 0, 0, 0};
-    // Windows 10 and 11 draw no resize borders, but count them in the window's
-    // rectangle (about 7 px left, right and below); the window manager's frame
-    // bounds leave them out.
-    if (!frameBounds(asWindow(window), &rect) && !GetWindowRect(asWindow(window), &rect)) {
-        // No such window: nothing, wherever the map would put it.
+    if (!frameBounds(window, &rect) && !GetWindowRect(window, &rect)) {
         *out = ScreenRect{0, 0, 0, 0};
-        return;
+        return 0;
     }
     *out = ScreenRect{(int)rect.left, (int)rect.top, (int)rect.right, (int)rect.bottom};
-    if (kit) *out = toProgramRect(&kitDesktop(kit)->map, *out);
+    return 1;
+}
+
+void windowRect(Kit* kit, WindowHandle window, ScreenRect* out) {
+    const int at = listed(kit, window);
+    int found;
+    if (at >= 0) {
+        ListingEntry& entry = kitWindowList(kit)->entries[at];
+        if (!entry.rectKnown) {
+            entry.rectFound = askRect(asWindow(window), &entry.rect);
+            entry.rectKnown = 1;
+        }
+        *out = entry.rect;
+        found = entry.rectFound;
+    } else {
+        found = askRect(asWindow(window), out);
+    }
+    // No such window: nothing, wherever the map would put it.
+    if (kit && found) *out = toProgramRect(&kitDesktop(kit)->map, *out);
 }
 
 struct ListingState {
@@ -230,10 +271,10 @@ struct ListingState {
     int ownSeen;
 };
 
-// Where the walk before listed the window; -1 when it did not.
-static int knownAt(const WindowList* list, HWND window) {
+// Where the listing before held the window; -1 when it did not.
+static int knownAt(const WindowList* list, uintptr_t window) {
     for (int i = 0; i < list->knownCount; i++)
-        if (list->knownWindows[i] == window) return i;
+        if (list->known[i].window == window) return i;
     return -1;
 }
 
@@ -253,43 +294,69 @@ static BOOL CALLBACK listWindow(HWND window, LPARAM parameter) {
         list->complete = 0;
         return FALSE;
     }
-    const int known = knownAt(list, window);
-    list->windows[list->count] = window;
-    list->styles[list->count] = style;
-    list->exStyles[list->count] = GetWindowLongW(window, GWL_EXSTYLE);
-    list->processIds[list->count] = known >= 0 ? list->knownProcessIds[known] : 0;
-    list->classTraits[list->count] = known >= 0 ? list->knownClassTraits[known] : CLASS_NOT_ASKED;
+    const int i = list->count;
+    const int known = knownAt(list, (uintptr_t)window);
+    ListingEntry& entry = list->entries[i];
+    entry.window = (uintptr_t)window;
+    entry.style = (uint32_t)style;
+    entry.exStyle = (uint32_t)GetWindowLongW(window, GWL_EXSTYLE);
+    entry.rectKnown = 0;
+    list->processIds[i] = known >= 0 ? list->knownProcessIds[known] : 0;
+    list->classTraits[i] = known >= 0 ? list->knownClassTraits[known] : CLASS_NOT_ASKED;
+    list->traits[i] = TRAITS_NOT_ASKED;
+    list->titleLengths[i] = -1;
     list->count++;
     return TRUE;
+}
+
+int listWindowsBelow(Kit* kit, int rereadRects) {
+    WindowList* list = kitWindowList(kit);
+    // What this listing learned of processes and classes is kept for the next.
+    std::memcpy(list->known, list->entries, (size_t)list->count * sizeof list->entries[0]);
+    std::memcpy(list->knownProcessIds, list->processIds, (size_t)list->count * sizeof list->processIds[0]);
+    std::memcpy(list->knownClassTraits, list->classTraits, (size_t)list->count * sizeof list->classTraits[0]);
+    list->knownCount = list->count;
+    const int wasListed = list->listed;
+    list->count = 0;
+    list->complete = 1;
+    list->at = 0;
+    list->listedAt = readClock(kit);
+    // One listing of the whole order. Hidden windows are many under Wine (its
+    // services' own) and the survey skips them anyway.
+    ListingState state = {list, asWindow(getWindowHandle(kit)), 0};
+    EnumWindows(listWindow, (LPARAM)&state);
+    list->listed = state.ownSeen;
+    if (!state.ownSeen) list->count = 0;
+    // Only the rectangles the survey looked at: a window it passed over may
+    // move without changing what it finds.
+    for (int i = 0; rereadRects && i < list->count; i++) {
+        const int known = knownAt(list, list->entries[i].window);
+        if (known < 0 || !list->known[known].rectKnown) continue;
+        ListingEntry& entry = list->entries[i];
+        entry.rectFound = askRect(asWindow(entry.window), &entry.rect);
+        entry.rectKnown = 1;
+    }
+    if (wasListed != list->listed) return 1;
+    return listingsDiffer(list->known, list->knownCount, list->entries, list->count);
 }
 
 WindowHandle nextWindowBelow(Kit* kit, WindowHandle window) {
     if (!kit) return (WindowHandle)GetWindow(asWindow(window), GW_HWNDNEXT);
     WindowList* list = kitWindowList(kit);
     if (window == getWindowHandle(kit)) {
-        // The walk starts: one listing of the whole order. Hidden windows are
-        // many under Wine (its services' own) and the survey skips them anyway.
-        // The processes the last walk learned are kept for this one.
-        for (int i = 0; i < list->count; i++) {
-            list->knownWindows[i] = list->windows[i];
-            list->knownProcessIds[i] = list->processIds[i];
-            list->knownClassTraits[i] = list->classTraits[i];
-        }
-        list->knownCount = list->count;
-        list->count = 0;
-        list->complete = 1;
+        // The walk starts: from the listing the wait made since the last
+        // tick, or from one made now. A change after that listing is found
+        // by the wait's next, within a tick, as a change that came later.
+        if (!list->listed || readClock(kit) - list->listedAt >= TICK_PERIOD) listWindowsBelow(kit, 0);
         list->at = 0;
-        ListingState state = {list, asWindow(window), 0};
-        EnumWindows(listWindow, (LPARAM)&state);
-        if (state.ownSeen) return list->count > 0 ? (WindowHandle)list->windows[0] : 0;
+        if (list->listed) return list->count > 0 ? (WindowHandle)list->entries[0].window : 0;
         // Our window is not in the listing (not yet shown): ask as we go.
-        list->count = 0;
         return (WindowHandle)GetWindow(asWindow(window), GW_HWNDNEXT);
     }
     int at = listed(kit, window);
     if (at < 0) return (WindowHandle)GetWindow(asWindow(window), GW_HWNDNEXT);
     list->at = at + 1;
-    if (list->at < list->count) return (WindowHandle)list->windows[list->at];
+    if (list->at < list->count) return (WindowHandle)list->entries[list->at].window;
     // Past the end of a full list: the rest from the system.
     list->at = list->count;
     return list->complete ? 0 : (WindowHandle)GetWindow(asWindow(window), GW_HWNDNEXT);

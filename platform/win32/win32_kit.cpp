@@ -1,23 +1,31 @@
 // win32_kit.cpp - the window half of the kit on Windows.
 //
 // One thread: the program's main thread owns the window and pumps its messages
-// during the frame wait, which ends on a high-resolution waitable timer or on a
-// message, whichever comes first. Under Wine the wait's own timeout ends it
-// instead: Wine's server keeps every timeout to the millisecond, its timers'
-// too, and setting a timer is one more round trip to it each frame. A frame's
-// drawing is at most a millisecond, so the window is never kept waiting longer
-// than that; and a thread of its own would cost, under Wine, a megabyte of
-// stacks and a second connection to the X server, with a wake-up on each side
-// for every frame shown.
+// during the frame wait, which ends on a high-resolution waitable timer or, in
+// the wait that ends at input, on a message that says something changed.
+// Under Wine the wait's own timeout ends it instead: Wine's server keeps every
+// timeout to the millisecond, its timers' too, and setting a timer is one more
+// round trip to it each frame. A frame's drawing is at most a millisecond, so
+// the window is never kept waiting longer than that; and a thread of its own
+// would cost, under Wine, a megabyte of stacks and a second connection to the
+// X server, with a wake-up on each side for every frame shown.
 //
-// Each frame reads the desktop once: getMouse asks for the cursor, and that
-// answer serves the simulation's getCursorPos of the same frame. Whether the
-// window is the active one comes from its own activation messages, not from a
-// question each frame. The window's place is the one the program last gave
-// it; any other move arrives as the window's own message, and the next
-// moveWindow puts it back. The buttons come from the window's own messages
-// too. Under Wine each question to the system is a round trip to the Wine
-// server, so these are kept few.
+// The cursor is asked for only when it may have moved: raw input from the
+// mouse (registered with RIDEV_INPUTSINK, so moves are heard wherever the
+// cursor is and whichever window is active) says when; a move no device made
+// (another program's SetCursorPos) is found by a read every WARP_POLL_PERIOD.
+// The answer serves every getMouse and getCursorPos until then. Raw input
+// ends the wait that ends at input, at most once a frame period; the plain
+// frame wait leaves it queued until its deadline, so that a moving mouse does
+// not wake the program between frames. The windows below the cat's are
+// listed again each tick by that wait, which ends when the survey would see
+// a difference (see win32.h). Whether the window is the active one comes from
+// its own activation messages, not from a question each frame. The window's
+// place is the one the program last gave it; any other move arrives as the
+// window's own message, and the next moveWindow puts it back. The buttons come
+// from the window's own messages too. Under Wine each question to the system
+// is a round trip to the Wine server, so these are kept few. Under Wine the
+// cursor is still asked for every frame (see openWindow).
 //
 // The frame buffer is RGB565, but it is shown through 32-bit rows widened
 // exactly as getPixel widens (0xF81F -> 0xFF00FF). Shown through a 565 bitmap,
@@ -37,13 +45,17 @@
 #include <windows.h>
 #include <cstdlib>
 #include <cstring>
+#include <windowsx.h>
 #include "platform/constants.h"
 #include "platform/kit.h"
+#include "platform/presence.h"
 #include "platform/random.h"
 #include "platform/row_hash.h"
 #include "platform/win32/win32.h"
 #include "platform/win32/win32_ending.h"
 #include "platform/win32/win32_presence.h"
+#include "platform/win32/win32_wake.h"
+#include "app/config.h"
 #include "platform/desktop_rules.h"
 
 constexpr const char* WINDOW_CLASS = "purrlixWindow";
@@ -55,6 +67,11 @@ constexpr const char* WINDOW_CLASS = "purrlixWindow";
 // A move back to the same spot this soon after the window was put back is the
 // window manager's answer to the put-back, not a person's move (s).
 constexpr double INSISTING_S = 0.5;
+// While the cursor moves with nothing told of it, it is read this often: a
+// little under a frame period, so that each frame reads it (s).
+constexpr double FOLLOW_PERIOD = FRAME_PERIOD - 0.005;
+// Raw input's device class for a mouse (HID usage page and usage).
+constexpr USHORT GENERIC_DESKTOP_PAGE = 0x01, MOUSE_USAGE = 0x02;
 // Mouse buttons as getMouse reports them.
 constexpr int BUTTON_LEFT = 1, BUTTON_RIGHT = 2, BUTTON_MIDDLE = 4;
 
@@ -85,6 +102,7 @@ struct Kit {
     int foreground;   // the window was the active one when getMouse took the facts
     POINT cursor;     // the desktop cursor
     int cursorKnown;  // 0: the next read asks the system
+    CursorWatch cursorWatch;  // whether the frame asks: raw input heard, the warp poll's time
     int keyScanCode;  // the last scan code isKeyDown mapped ...
     UINT keyVirtual;  // ... and its virtual key
 
@@ -111,6 +129,14 @@ struct Kit {
     double putBackTime;
 
     WindowList below;  // the survey's walk
+    // The window's title as last given, the beginning of it: the survey starts
+    // at the program's own window, and asking Wine for its title is a request.
+    char title[LISTED_TITLE_BYTES];
+
+    // ---- what ends the wait that ends at input ----
+    int changed;          // a message since the last such wait said something changed
+    double rawQuietUntil; // raw input wakes the wait again from here (s): once a frame period
+    double nextListing;   // the wait lists the windows below again from here (s)
 
     KitPresence presence;  // away, the notification-area icon, the click spot
 
@@ -202,7 +228,16 @@ static int buttonOf(UINT message) {
 static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     Kit* kit = (Kit*)GetWindowLongPtrA(window, GWLP_USERDATA);
     LRESULT answer = 0;
-    if (kit && presenceMessage(kit, message, wParam, lParam, &answer)) return answer;
+    if (kit && messageWakes(message, (uintptr_t)wParam)) kit->changed = 1;
+    if (kit) {
+        // A notification-area command or the session's lock ends the wait
+        // as well: told by what presence made of the message.
+        const KitPresence* presence = kitPresence(kit);
+        const int commands = presence->count, locked = presence->locked;
+        const int handled = presenceMessage(kit, message, wParam, lParam, &answer);
+        if (presence->count != commands || presence->locked != locked) kit->changed = 1;
+        if (handled) return answer;
+    }
     switch (message) {
     case WM_NCCREATE:
         SetWindowLongPtrA(window, GWLP_USERDATA, (LONG_PTR)((CREATESTRUCTA*)lParam)->lpCreateParams);
@@ -234,6 +269,21 @@ static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPA
     case WM_MOUSEWHEEL:
         if (kit) kit->wheel += GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
         return 0;
+    // The mouse moved, somewhere on the desktop or over the cat: the next
+    // frame asks where the cursor is. Raw input is left to the default
+    // handling, which frees it.
+    case WM_INPUT:
+        if (kit) kit->cursorWatch.stale = 1;
+        break;
+    // Also sent when the window moves under a cursor that stands still: only
+    // a cursor elsewhere than last read is a move.
+    case WM_MOUSEMOVE:
+        if (kit && (kit->placeX + GET_X_LPARAM(lParam) != kit->cursor.x ||
+                    kit->placeY + GET_Y_LPARAM(lParam) != kit->cursor.y)) {
+            kit->cursorWatch.stale = 1;
+            kit->changed = 1;
+        }
+        break;
     // The buttons as this window sees them, already swapped for a left hand.
     // Capture while one is held, so the release comes here wherever it happens.
     case WM_LBUTTONDOWN:
@@ -242,6 +292,7 @@ static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPA
         if (kit) {
             kit->buttons |= buttonOf(message);
             kit->pressed |= buttonOf(message);
+            kit->cursorWatch.stale = 1;
             SetCapture(window);
             return 0;
         }
@@ -251,6 +302,7 @@ static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPA
     case WM_MBUTTONUP:
         if (kit) {
             kit->buttons &= ~buttonOf(message);
+            kit->cursorWatch.stale = 1;
             if (kit->buttons == 0) ReleaseCapture();
             return 0;
         }
@@ -281,6 +333,7 @@ static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPA
             const WINDOWPOS* position = (const WINDOWPOS*)lParam;
             // Moved by someone else (the window manager, a desktop tool).
             if (!(position->flags & SWP_NOMOVE) && (position->x != kit->placeX || position->y != kit->placeY)) {
+                kit->changed = 1;
                 kit->displaced = 1;
                 kit->movedX = position->x;
                 kit->movedY = position->y;
@@ -375,7 +428,8 @@ Kit* openWindow(int width, int height, int bpp, int flags) {
     // that has one to the X window manager even when it is shown without
     // activation (as a bare popup it would be left unmanaged: not kept above,
     // and never given the keyboard by the window manager).
-    kit->window = CreateWindowExA(WS_EX_LAYERED | WS_EX_TOPMOST | WS_EX_TOOLWINDOW, WINDOW_CLASS, "purrlix",
+    std::strcpy(kit->title, "purrlix");
+    kit->window = CreateWindowExA(WS_EX_LAYERED | WS_EX_TOPMOST | WS_EX_TOOLWINDOW, WINDOW_CLASS, kit->title,
                                   WS_POPUP | WS_SYSMENU, kit->placeX, kit->placeY, windowWidth, windowHeight, nullptr,
                                   nullptr, instance, kit);
     if (!kit->window) ExitProcess(1);
@@ -386,12 +440,28 @@ Kit* openWindow(int width, int height, int bpp, int flags) {
     // click on the cat makes the window active, as Esc and the mouse need.
     ShowWindow(kit->window, SW_SHOWNOACTIVATE);
     UpdateWindow(kit->window);
+    // Every move of a mouse, wherever the cursor is: without it the cursor is
+    // asked for every frame, as a program that hears nothing must. Wine's raw
+    // input hears no move outside its own windows (4 reports in 4 s of
+    // relative XTest motion across the screen): there the cat would hear of
+    // a move only from the warp poll, up to half a second late, so under Wine
+    // it asks every frame.
+    if (!runsOnWine()) {
+        RAWINPUTDEVICE mouse = {GENERIC_DESKTOP_PAGE, MOUSE_USAGE, RIDEV_INPUTSINK, kit->window};
+        kit->cursorWatch.heard = RegisterRawInputDevices(&mouse, 1, sizeof mouse) ? 1 : 0;
+    }
+    // The first read is told: wherever the cursor is, it did not move unseen.
+    kit->cursorWatch.stale = 1;
     return kit;
 }
 
 void closeWindow(Kit* kit) {
     if (!kit) return;
     presenceClose(kit);
+    if (kit->cursorWatch.heard) {
+        RAWINPUTDEVICE mouse = {GENERIC_DESKTOP_PAGE, MOUSE_USAGE, RIDEV_REMOVE, nullptr};
+        RegisterRawInputDevices(&mouse, 1, sizeof mouse);
+    }
     ReleaseDC(kit->window, kit->dc);
     DestroyWindow(kit->window);
     if (kit->timer) CloseHandle(kit->timer);
@@ -404,7 +474,19 @@ void closeWindow(Kit* kit) {
 
 WindowHandle getWindowHandle(Kit* kit) { return (WindowHandle)kit->window; }
 
-void setWindowTitle(Kit* kit, const char* title) { SetWindowTextA(kit->window, title); }
+void setWindowTitle(Kit* kit, const char* title) {
+    SetWindowTextA(kit->window, title);
+    std::strncpy(kit->title, title, sizeof kit->title - 1);
+    kit->title[sizeof kit->title - 1] = 0;
+}
+
+int kitOwnTitle(Kit* kit, char* buffer, int limit) {
+    int length = (int)std::strlen(kit->title);
+    if (length > limit - 1) length = limit - 1;
+    std::memcpy(buffer, kit->title, (size_t)length);
+    buffer[length] = 0;
+    return length;
+}
 
 Image* screenImage(Kit* kit) { return &kit->screen; }
 
@@ -460,12 +542,16 @@ void moveWindow(Kit* kit, int x, int y) {
     presenceWindowMoved(kit);
 }
 
-// The frame's cursor: read once, then served until the next getMouse.
+// The frame's cursor: read when getMouse found a read due (or the program
+// moved it), then served until it is due again.
 static POINT frameCursor(Kit* kit) {
     if (!kit->cursorKnown) {
-        POINT cursor = {0, 0};
-        if (GetCursorPos(&cursor)) kit->cursor = cursor;
+        POINT cursor = kit->cursor;
+        GetCursorPos(&cursor);
+        const int moved = cursor.x != kit->cursor.x || cursor.y != kit->cursor.y;
+        kit->cursor = cursor;
         kit->cursorKnown = 1;
+        cursorWasRead(&kit->cursorWatch, readClock(kit), moved, WARP_POLL_PERIOD, FOLLOW_PERIOD);
     }
     return kit->cursor;
 }
@@ -478,7 +564,9 @@ void getMouse(Kit* kit, int* x, int* y, int* wheel, int* buttons) {
     // makes the window active, is not taken for the Esc test of its frame.
     kit->factsRead = 1;
     kit->foreground = kit->active;
-    kit->cursorKnown = 0;
+    // While the window is active (its menu, a drag, the keyboard) every frame
+    // asks: the user is dealing with the cat itself.
+    if (kit->active || cursorReadDue(&kit->cursorWatch, readClock(kit))) kit->cursorKnown = 0;
     POINT cursor = frameCursor(kit);
     // A press counts in the next frame even when its button is up again, or
     // the release was taken from the window (capture lost), before the frame
@@ -525,8 +613,12 @@ void kitCursorPos(Kit* kit, int* x, int* y) {
 void kitSetCursorPos(Kit* kit, int x, int y) {
     if (kit) presenceCursorMoving(kit, x, y);
     SetCursorPos(x, y);
-    // The system may keep the cursor inside the screen: ask where it went.
-    if (kit) kit->cursorKnown = 0;
+    // The system may keep the cursor inside the screen: ask where it went,
+    // knowing it moved.
+    if (kit) {
+        kit->cursorKnown = 0;
+        kit->cursorWatch.stale = 1;
+    }
 }
 
 WindowList* kitWindowList(Kit* kit) { return &kit->below; }
@@ -564,6 +656,40 @@ void sleepMs(Kit* kit, int milliseconds) {
     if (milliseconds > 0) waitUntil(kit, readClock(kit) + milliseconds / 1000.0);
 }
 
+// One wait for a message the mask lets through, or the clock at `until`;
+// what came is handled.
+static void waitOnce(Kit* kit, double until, DWORD mask) {
+    const double remaining = until - readClock(kit);
+    if (remaining <= 0) return;
+    DWORD result;
+    int timerSet = 0;
+    if (kit->timer) {
+        // Relative, in 100 ns units, rounded up so the wake is not early.
+        LARGE_INTEGER due;
+        due.QuadPart = -(LONGLONG)(remaining * 1e7 + 1.0);
+        timerSet = SetWaitableTimer(kit->timer, &due, 0, nullptr, nullptr, FALSE) != 0;
+    }
+    if (timerSet) {
+        result = MsgWaitForMultipleObjectsEx(1, &kit->timer, INFINITE, mask, MWMO_INPUTAVAILABLE);
+    } else if (kit->timeoutWaits) {
+        // Whole milliseconds, rounded up so the wake is not early.
+        DWORD milliseconds = (DWORD)(remaining * 1000.0);
+        if (milliseconds < remaining * 1000.0) milliseconds++;
+        result = MsgWaitForMultipleObjectsEx(0, nullptr, milliseconds, mask, MWMO_INPUTAVAILABLE);
+    } else {
+        result = MsgWaitForMultipleObjectsEx(0, nullptr, 1, mask, MWMO_INPUTAVAILABLE);
+    }
+    if (result == WAIT_OBJECT_0 + (timerSet ? 1 : 0)) {
+        pumpMessages();
+    } else if (result == WAIT_FAILED) {
+        Sleep(1);
+    }
+}
+
+// Every message but raw input wakes the frame wait: a moving mouse is heard
+// once, when the frame is due.
+constexpr DWORD WAKE_BUT_RAW_INPUT = QS_ALLINPUT & ~QS_RAWINPUT;
+
 void waitUntil(Kit* kit, double deadline) {
     // The frame is complete: what it changed is shown now. Compared only here,
     // since a frame first clears the cat and then draws it again, mostly as it was.
@@ -571,7 +697,8 @@ void waitUntil(Kit* kit, double deadline) {
     double remaining = deadline - readClock(kit);
     // A frame past its deadline still lets the window paint and hear its
     // input. Otherwise the wait below returns at once for anything waiting.
-    if (remaining <= 0) pumpMessages();
+    const int late = remaining <= 0;
+    if (late) pumpMessages();
     int timerSet = 0;
     while (remaining > 0) {
         DWORD result;
@@ -582,16 +709,16 @@ void waitUntil(Kit* kit, double deadline) {
             timerSet = SetWaitableTimer(kit->timer, &due, 0, nullptr, nullptr, FALSE) != 0;
         }
         if (timerSet) {
-            result = MsgWaitForMultipleObjectsEx(1, &kit->timer, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+            result = MsgWaitForMultipleObjectsEx(1, &kit->timer, INFINITE, WAKE_BUT_RAW_INPUT, MWMO_INPUTAVAILABLE);
         } else if (kit->timeoutWaits) {
             // Whole milliseconds, rounded up so the wake is not early. A wait
             // that times out leaves Wine's wake mask set for the next one,
             // which then costs a single request to its server.
             DWORD milliseconds = (DWORD)(remaining * 1000.0);
             if (milliseconds < remaining * 1000.0) milliseconds++;
-            result = MsgWaitForMultipleObjectsEx(0, nullptr, milliseconds, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+            result = MsgWaitForMultipleObjectsEx(0, nullptr, milliseconds, WAKE_BUT_RAW_INPUT, MWMO_INPUTAVAILABLE);
         } else {
-            result = MsgWaitForMultipleObjectsEx(0, nullptr, 1, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+            result = MsgWaitForMultipleObjectsEx(0, nullptr, 1, WAKE_BUT_RAW_INPUT, MWMO_INPUTAVAILABLE);
         }
         // A message woke the wait: handle it and wait on for the same timer.
         if (result == WAIT_OBJECT_0 + (timerSet ? 1 : 0)) {
@@ -603,19 +730,72 @@ void waitUntil(Kit* kit, double deadline) {
         }
         remaining = deadline - readClock(kit);
     }
+    // The raw input of the whole frame at once: it says only that the cursor
+    // is to be asked for.
+    if (kit->cursorWatch.heard && !late) pumpMessages();
+    // The next frame reads whatever came.
+    kit->changed = 0;
 }
 
-// Until this backend hears of input as it comes, the wait lasts one frame
-// period at most and says that something may have changed: the loop then
-// runs every frame, as a loop that does not compute ahead would.
-int waitForInput(Kit* kit, double deadline) {
-    const double soon = readClock(kit) + FRAME_PERIOD;
-    if (deadline <= soon) {
-        waitUntil(kit, deadline);
-        return 0;
+// The looks the wait takes for what no message tells, each when due: the
+// cursor (another program's warp), the windows below (their moves) and the
+// reasons to keep away (full screen). Looks due within a frame period are
+// taken at the same wake. Returns 1 when a look found a change.
+static int look(Kit* kit, double now) {
+    const double soon = now + FRAME_PERIOD;
+    int found = 0;
+    if (soon >= kit->cursorWatch.nextPoll) {
+        POINT cursor = kit->cursor;
+        GetCursorPos(&cursor);
+        const int moved = cursor.x != kit->cursor.x || cursor.y != kit->cursor.y;
+        if (moved) {
+            // Served to the next frame as its reading.
+            kit->cursor = cursor;
+            kit->cursorKnown = 1;
+            found = 1;
+        }
+        cursorWasRead(&kit->cursorWatch, now, moved, WARP_POLL_PERIOD, FOLLOW_PERIOD);
     }
-    waitUntil(kit, soon);
-    return 1;
+    if (soon >= kit->nextListing) {
+        kit->nextListing = now + TICK_PERIOD;
+        if (kitWindowList(kit)->listed && listWindowsBelow(kit, 1)) found = 1;
+    }
+    KitPresence* presence = kitPresence(kit);
+    if (presence->catRectKnown && soon >= presence->nextLook) {
+        const int before = presence->seen;
+        awayReasons(kit, &presence->catRect);
+        if (presence->seen != before) found = 1;
+    }
+    return found;
+}
+
+int waitForInput(Kit* kit, double deadline) {
+    if (kit->dirtyFirst >= 0) present(kit);
+    for (;;) {
+        double now = readClock(kit);
+        // Raw input left waiting for a frame period is heard now.
+        if (kit->rawQuietUntil > 0 && now >= kit->rawQuietUntil) {
+            kit->rawQuietUntil = 0;
+            pumpMessages();
+        }
+        if (now >= deadline) {
+            // The frame due now reads whatever came.
+            kit->changed = 0;
+            return 0;
+        }
+        if (kit->changed || look(kit, now)) {
+            kit->changed = 0;
+            // A moving mouse wakes the program once a frame period, not at
+            // every report of its device.
+            kit->rawQuietUntil = now + FRAME_PERIOD;
+            return 1;
+        }
+        double until = nextWake(deadline, kit->cursorWatch.nextPoll, kit->nextListing);
+        const KitPresence* presence = kitPresence(kit);
+        if (presence->catRectKnown && presence->nextLook < until) until = presence->nextLook;
+        if (kit->rawQuietUntil > 0 && kit->rawQuietUntil < until) until = kit->rawQuietUntil;
+        waitOnce(kit, until, kit->rawQuietUntil > 0 ? WAKE_BUT_RAW_INPUT : QS_ALLINPUT);
+    }
 }
 
 // Queued draws are for the tests' backend only.

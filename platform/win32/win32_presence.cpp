@@ -97,7 +97,13 @@ static int foregroundFillsMonitor(Kit* kit, const ScreenRect* catRect) {
 
 // The shell's word on the whole session, as reasons to keep away.
 static int shellReasons() {
-    NotificationStateProc state = (NotificationStateProc)systemProc("shell32.dll", "SHQueryUserNotificationState");
+    // Looked up once: this is asked four times a second.
+    static int looked = 0;
+    static NotificationStateProc state = nullptr;
+    if (!looked) {
+        looked = 1;
+        state = (NotificationStateProc)systemProc("shell32.dll", "SHQueryUserNotificationState");
+    }
     int answer = 0;
     if (!state || state(&answer) != S_OK) return 0;
     if (answer == QUNS_NOBODY_STATE) return AWAY_LOCKED;
@@ -114,6 +120,8 @@ static int screenSaverRuns() {
 
 int awayReasons(Kit* kit, const ScreenRect* catRect) {
     KitPresence* presence = kitPresence(kit);
+    presence->catRect = *catRect;
+    presence->catRectKnown = 1;
     double now = readClock(kit);
     if (now >= presence->nextLook) {
         presence->nextLook = now + LOOK_PERIOD_S;

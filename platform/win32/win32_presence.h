@@ -4,6 +4,7 @@
 // window procedure hands it the messages it is for.
 #pragma once
 #include <windows.h>
+#include "platform/desktop.h"
 #include "platform/kit.h"
 
 // Commands chosen from the icon and not yet taken; more than this many
@@ -18,6 +19,10 @@ struct KitPresence {
     int sessionNotices;  // 1: the session's notices were asked for, and are given back at close
     double nextLook;     // clock time (s) from which the desktop is looked at again
     int seen;            // the last look's reasons (AWAY_FULL_SCREEN, AWAY_LOCKED)
+    // The cat's place the program last asked about (program px), for the
+    // looks the kit's wait takes between frames.
+    ScreenRect catRect;
+    int catRectKnown;
     int hidden;          // hideWindow's, until showWindow
 
     // ---- the notification-area icon ----
