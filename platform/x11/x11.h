@@ -1,11 +1,12 @@
 // x11.h - what the X11 backend's files share: the Kit record, the atoms it
 // interns once, and the helpers between the window half and the desktop half.
 //
-// Threads: the main thread makes every kit and desktop call; the kit thread
-// serves the window's events and presents the frame buffer. They meet only in
-// `lock` (the frame buffer and its dirty rows) and in a few atomic flags. Each
-// has its own X connection; Xlib is made thread-safe with XInitThreads anyway,
-// before any other Xlib call, as the handlers are shared.
+// Threads: the main thread makes every call, and its frame wait serves the
+// window's events and presents the frame buffer. Two X connections all the
+// same: the window's events and drawing on one, the desktop's questions and
+// the watched windows' reports on the other, so that a survey's answers are
+// never queued behind the window's events. (The fields shared with a kit
+// thread of old are atomics still; only the sound thread runs beside.)
 #pragma once
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -25,6 +26,11 @@
 constexpr int X11_STACK_CAPACITY = 4096;
 // Rectangles of the window's shape: at most one per run of opaque pixels.
 constexpr int X11_SHAPE_RECT_CAPACITY = 200 * 100;
+
+// s between questions where the pointer is while nothing reports it moving:
+// another program's warp over a window that takes the pointer's motion itself
+// reports nothing, and is seen within this period (and a frame).
+constexpr double X11_WARP_POLL_PERIOD = 0.5;
 
 // Bytes of a title fetched with the survey's snapshot; longer asks go to the server.
 constexpr int X11_TITLE_FETCH = 32;
@@ -73,32 +79,26 @@ struct X11FactRequests {
 };
 
 struct Kit {
-    // Two connections, one a thread: replies to the main thread's queries then
-    // never wake the kit thread, and neither waits for the other's lock.
-    Display* display;     // main thread: desktop queries, pointer, keys, moves
-    Display* kitDisplay;  // kit thread: the window's events, presenting, shape
+    Display* display;     // desktop queries, pointer, keys, moves, the watched windows' reports
+    Display* kitDisplay;  // the window's events, presenting, shape
     Window window;
     Window root;
     int screenNumber;
     X11Atoms atoms;
     KeyCode escapeKey;
 
-    // ---- the frame buffer, shared with the kit thread under `lock` ----
+    // ---- the frame buffer, under `lock` ----
     pthread_mutex_t lock;
     int lockDepth;              // main thread only: nesting of lockScreen
     Image screen;               // RGB565, drawn by the program
-    int dirtyFirst, dirtyLast;  // rows changed since the kit thread last looked; first > last: none
+    int dirtyFirst, dirtyLast;  // rows changed since the last present; first > last: none
     int frameReady;             // the dirty rows make a complete frame, handed over; 0 once drawing goes on
     uint64_t* shownHash;        // per row: a hash of its pixels as last presented
     uint64_t* shownOpaque;      // per row: its opaque pixels as last presented, a bit each
     int opaqueWords;            // 64-bit words a row of shownOpaque
-    std::atomic<int> wakeOwed;  // set by unlockScreen, cleared when the kit thread is woken
-    std::atomic<int> exposeOwed;  // an exposure waits for the frame being drawn
+    std::atomic<int> wakeOwed;  // set by unlockScreen, cleared when the frame is handed over
 
-    // ---- the kit thread's own ----
-    pthread_t thread;
-    int wakeFd;                 // eventfd: present now, or stop
-    std::atomic<int> stopping;
+    // ---- serving the window's events and presenting ----
     XImage* band;               // a few rows of the frame at the window's depth, on their way out
     Visual* visual;             // the window's: the display's own, or a 32-bit one with alpha
     int depth;                  // the window's depth
@@ -113,7 +113,7 @@ struct Kit {
     int xiOpcode;               // the XInput extension's major opcode; 0: no raw motion
     Window parent;              // the window's parent: the root, or a window manager's frame
 
-    // ---- read by the main thread, written by the kit thread ----
+    // ---- written as events are served, read by frames ----
     std::atomic<int> focused;       // keyboard focus is in the window
     std::atomic<int> netActive;     // _NET_ACTIVE_WINDOW names the window
     std::atomic<int> shapeUpdates;  // how often the shape was sent; for measurements
@@ -128,7 +128,11 @@ struct Kit {
     std::atomic<int> stackingChanged;  // a top-level window was restacked, mapped or unmapped since the tree was read
     std::atomic<int> clientsChanged;   // 1: top-level windows came; 2: some went or were reparented
     std::atomic<unsigned long> ownTopLevel;  // the root's child that holds the window, as the survey last found it
-    Window ownAbove;            // kit thread: the sibling just below ownTopLevel, from its last configure event
+    Window ownAbove;            // the sibling just below ownTopLevel, from its last configure event
+    // Something a frame reads changed since a wait last ended: ends the next
+    // wait. The window's own moves and exposures do not count.
+    int inputNoted;
+    double movementReported;    // s: when a wait last ended on a movement, while no frame has taken it
 
     // ---- main thread ----
     int lastX, lastY;           // where the window was last sent
@@ -222,7 +226,8 @@ void x11SetIcon(Kit* kit);
 xcb_connection_t* x11QueryConnection(Kit* kit);
 // Reads what watched windows reported (changed properties, destruction); from
 // the socket too when readSocket, else only what has already arrived.
-void x11ReadWindowReports(Kit* kit, int readSocket);
+// Non-zero when one of them may change the survey's answers.
+int x11ReadWindowReports(Kit* kit, int readSocket);
 // Before the window is made: reads the layout for the map and the scale the
 // window is made at, and asks the server for RandR's change notices.
 void x11OpenLayout(Kit* kit);

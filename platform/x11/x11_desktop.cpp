@@ -229,8 +229,9 @@ xcb_connection_t* x11QueryConnection(Kit* kit) {
 // reads, or a destroyed window (whose id may come back on a new one), forgets
 // the kept properties of that window. They arrive on the main connection,
 // which hears of nothing else.
-void x11ReadWindowReports(Kit* kit, int readSocket) {
+int x11ReadWindowReports(Kit* kit, int readSocket) {
     Display* d = kit->display;
+    int heard = 0;
     const X11Atoms& a = kit->atoms;
     X11WindowFacts* last = kit->facts[kit->current];
     XEvent e;
@@ -260,10 +261,12 @@ void x11ReadWindowReports(Kit* kit, int readSocket) {
             if (shape.kind == ShapeInput) w = shape.window;
         }
         if (!w) continue;
+        heard = 1;
         if (w == kit->ownFacts.window) kit->ownFacts.propertiesKnown = 0;
         for (int i = 0; i < kit->lastCount; i++)
             if (last[i].window == w) last[i].propertiesKnown = 0;
     }
+    return heard;
 }
 
 // The last survey's facts of `window`, looked for near where it stood then.

@@ -172,10 +172,6 @@ int takeTrayCommand(Kit* kit) {
 void setClickSpot(Kit* kit, int x, int y) {
     kit->clickSpotX.store(x < 0 ? -1 : x);
     kit->clickSpotY.store(x < 0 ? -1 : y);
+    // Put with the frame, as it is handed over.
     kit->clickSpotChanged.store(1);
-    // The kit thread puts the shape: wake it.
-    uint64_t one = 1;
-    if (write(kit->wakeFd, &one, sizeof one) < 0) {
-        // A full counter means the kit thread is already due to wake.
-    }
 }
