@@ -176,7 +176,11 @@ static void snapshotStack(Kit* kit) {
         kit->clientsChanged.fetch_or(1);
         return;
     }
-    kit->ownTopLevel.store((unsigned long)kit->topLevels[own]);
+    // Framed anew (a window manager came, or took the window late): the
+    // sibling below the frame is read from the tree, so that the frame's
+    // next move is not taken for a restacking.
+    if (kit->ownTopLevel.exchange((unsigned long)kit->topLevels[own]) != (unsigned long)kit->topLevels[own])
+        kit->ownAbove = own > 0 ? kit->topLevels[own - 1] : None;
     for (int i = own - 1; i >= 0; i--) {
         Window w = kit->topClients[i];
         // No window manager: the root's plain children are the windows.
