@@ -99,6 +99,9 @@ sum_fig() {
 }
 below() { awk -v v="$1" -v l="$2" 'BEGIN { if (v != "" && v != "-" && v + 0 < l + 0) print "met"; else print "**not met**" }'; }
 at_most() { awk -v v="$1" -v l="$2" 'BEGIN { if (v != "" && v != "-" && l != "" && l != "-" && v + 0 <= l + 0) print "met"; else print "**not met**" }'; }
+# per_frame CPU FRAMES: ms of a core per displayed frame over the phase
+per_frame() { awk -v c="$1" -v f="$2" -v s="$SECONDS_EACH" 'BEGIN { if (c == "" || c == "-" || f == "" || f == "-" || f + 0 <= 0) print "-"; else printf "%.3f", c / 100 * s * 1000 / f }'; }
+third() { awk -v v="$1" 'BEGIN { if (v == "" || v == "-") print "-"; else printf "%.3f", v / 3 }'; }
 in_range() { awk -v v="$1" -v lo="$2" -v hi="$3" 'BEGIN { if (v != "" && v != "-" && v + 0 >= lo && v + 0 <= hi) print "met"; else print "**not met**" }'; }
 
 recolour_us=$(bench_us BM_RecolourSheets)
@@ -121,10 +124,29 @@ phase_name() { case $1 in idle) echo "idle (cursor parked)" ;; rest) echo "curso
     echo
     echo "| Figure | Goal | Measured | Verdict |"
     echo "|---|---|---|---|"
-    for ph in idle rest walk; do
-        echo "| CPU, $(phase_name $ph), % of a core | at most oneko's | $(fig app_${ph}_cpu) vs oneko $(fig oneko_${ph}_cpu) | $(at_most "$(median app_${ph}_cpu)" "$(median oneko_${ph}_cpu)") |"
+    # Idle and asleep beside oneko idle (it sleeps on its own once the cursor rests).
+    oneko_idle=$(median oneko_idle_cpu)
+    oneko_idle_sum=$(sum_runs oneko_idle_cpu oneko_idle_x oneko_idle_wm | sort -g | awk '{ v[NR] = $1 } END { if (NR) print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }')
+    for ph in idle sleep; do
+        name=$([ $ph = idle ] && echo "idle (cursor parked)" || echo "asleep (SLEEP from the menu, cursor parked)")
+        echo "| CPU, $name, % of a core | at most a third of oneko's idle | $(fig app_${ph}_cpu) vs oneko $(fig oneko_idle_cpu) / 3 = $(third "$oneko_idle") | $(at_most "$(median app_${ph}_cpu)" "$(third "$oneko_idle")") |"
+        mine=$(sum_runs app_${ph}_cpu app_${ph}_x app_${ph}_wm | sort -g | awk '{ v[NR] = $1 } END { if (NR) print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }')
+        echo "| CPU + X server + openbox, $name, % of a core | at most oneko's idle sum | $(sum_fig app_${ph}_cpu app_${ph}_x app_${ph}_wm) vs oneko $(sum_fig oneko_idle_cpu oneko_idle_x oneko_idle_wm) | $(at_most "$mine" "$oneko_idle_sum") |"
     done
+    echo "| CPU, $(phase_name rest), % of a core | at most oneko's | $(fig app_rest_cpu) vs oneko $(fig oneko_rest_cpu) | $(at_most "$(median app_rest_cpu)" "$(median oneko_rest_cpu)") |"
+    # Walking: per frame a user sees (one window move), from the medians of the runs.
+    app_frame=$(per_frame "$(median app_walk_cpu)" "$(median app_walk_frames)")
+    oneko_frame=$(per_frame "$(median oneko_walk_cpu)" "$(median oneko_walk_frames)")
+    app_sum=$(sum_runs app_walk_cpu app_walk_x app_walk_wm | sort -g | awk '{ v[NR] = $1 } END { if (NR) print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }')
+    oneko_sum=$(sum_runs oneko_walk_cpu oneko_walk_x oneko_walk_wm | sort -g | awk '{ v[NR] = $1 } END { if (NR) print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }')
+    app_sum_frame=$(per_frame "$app_sum" "$(median app_walk_frames)")
+    oneko_sum_frame=$(per_frame "$oneko_sum" "$(median oneko_walk_frames)")
+    echo "| CPU per displayed frame, walking, ms | at most oneko's | $app_frame ($(median app_walk_frames) moves) vs oneko $oneko_frame ($(median oneko_walk_frames) moves) | $(at_most "$app_frame" "$oneko_frame") |"
+    echo "| CPU + X server + openbox per displayed frame, walking, ms | at most oneko's | $app_sum_frame vs oneko $oneko_sum_frame | $(at_most "$app_sum_frame" "$oneko_sum_frame") |"
     echo "| Private memory (USS) beside oneko | < 1 MiB (1024 KiB) | $(fig app_uss) KiB vs oneko $(fig oneko_uss) KiB | $(below "$(median app_uss)" 1024) |"
+    # Before the program learnt to wait for input (commit 06b4a85, a quiet machine): USS 900 KiB, PSS 1391 KiB.
+    echo "| USS no higher than before waiting for input | at most 900 KiB | $(fig app_uss) KiB | $(at_most "$(median app_uss)" 900) |"
+    echo "| PSS no higher than before waiting for input | at most 1391 KiB | $(fig app_pss) KiB | $(at_most "$(median app_pss)" 1391) |"
     echo "| Proportional memory (PSS) beside oneko | < 1.25 MiB (1280 KiB) | $(fig app_pss) KiB vs oneko $(fig oneko_pss) KiB | $(below "$(median app_pss)" 1280) |"
     echo "| Frame period, median | 30–32 ms | $(fig frame_median) ms | $(in_range "$(runs frame_median | sort -g | tail -n 1)" 30 32) |"
     echo "| Frame period, 99th percentile | < 40 ms | $(fig frame_p99) ms | $(below "$(runs frame_p99 | sort -g | tail -n 1)" 40) |"
@@ -150,6 +172,7 @@ phase_name() { case $1 in idle) echo "idle (cursor parked)" ;; rest) echo "curso
     for ph in idle rest walk; do
         echo "| $(phase_name $ph) | $(fig app_${ph}_cpu) | $(fig app_${ph}_x) | $(fig app_${ph}_wm) | $(sum_fig app_${ph}_cpu app_${ph}_x app_${ph}_wm) | $(fig oneko_${ph}_cpu) | $(fig oneko_${ph}_x) | $(fig oneko_${ph}_wm) | $(sum_fig oneko_${ph}_cpu oneko_${ph}_x oneko_${ph}_wm) |"
     done
+    echo "| asleep (SLEEP from the menu) | $(fig app_sleep_cpu) | $(fig app_sleep_x) | $(fig app_sleep_wm) | $(sum_fig app_sleep_cpu app_sleep_x app_sleep_wm) | | | | |"
     echo
     echo "Every run, purrlix: idle $(value app_idle_cpu); resting $(value app_rest_cpu); walking $(value app_walk_cpu)."
     echo "Every run, oneko: idle $(value oneko_idle_cpu); resting $(value oneko_rest_cpu); walking $(value oneko_walk_cpu)."

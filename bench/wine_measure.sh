@@ -225,6 +225,21 @@ for c in parked resting walking; do
     echo "| $label | $(stats $c 2) | $(stats $c 3) | $(stats $c 4) | $(stats $c 5) |"
 done
 echo
+# median CASE COLUMN
+median() {
+    awk -v c="$1" -v k="$2" '$1 == c {print $k}' "$WORK/cpu" | sort -n |
+        awk '{ v[NR] = $1 } END { if (NR) print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2); else print "-" }'
+}
+# verdict MINE LIMIT: met when MINE <= LIMIT
+verdict() { awk -v v="$1" -v l="$2" 'BEGIN { if (v != "-" && l != "-" && v + 0 <= l + 0) print "met"; else print "**not met**" }'; }
+echo "| Goal (medians of the runs) | purrlix.exe | limit | verdict |"
+echo "|---|---|---|---|"
+for c in parked resting; do
+    echo "| $c: ticks at most Neko98's | $(median $c 2) | $(median $c 3) | $(verdict "$(median $c 2)" "$(median $c 3)") |"
+done
+twice=$(awk -v n="$(median walking 3)" 'BEGIN { if (n == "-") print "-"; else print 2 * n }')
+echo "| walking: ticks at most twice Neko98's | $(median walking 2) | $twice | $(verdict "$(median walking 2)" "$twice") |"
+echo
 # memoryStats SOUND COLUMN: "median (min–max), n samples" of one program's
 # USS over the samples taken with purrlix.exe's sound driver loaded or not.
 memoryStats() {

@@ -9,7 +9,11 @@
 #              resting  the cursor put 40 px beside the cat's middle, then still
 #              walking  the pointer along the floor, 40 px every 0.1 s, by
 #                       warps (xdotool mousemove) and relative motion
-#                       (xdotool mousemove_relative) in turn
+#                       (xdotool mousemove_relative) in turn; the moves of
+#                       each program's window are counted (xev), for the cost
+#                       of a displayed frame
+#              asleep   purrlix only: put to sleep from its menu (SLEEP), the
+#                       cursor parked (oneko falls asleep by itself when idle)
 #            the program's CPU time and the X server's and openbox's over it
 #   frames   the period between the window's move events as a second X client
 #            (xev) sees them while the cat walks: median and 99th percentile
@@ -123,8 +127,14 @@ phases() {
     sleep 2
     measure "${1}_rest" "$2" "$SECONDS_EACH"
     if [ "$1" = app ]; then
-        xev -id "$APP_WINDOW" -event structure 2>/dev/null |
-            perl -MTime::HiRes=time -ne '$| = 1; printf "%.6f\n", time if /^ConfigureNotify/' >"$X11_WORK/moves" &
+        watched=$APP_WINDOW
+    else
+        watched=$(xwininfo -root -tree | awk '/oneko/ { print $1; exit }')
+    fi
+    : >"$X11_WORK/moves.$1"
+    if [ -n "$watched" ]; then
+        xev -id "$watched" -event structure 2>/dev/null |
+            perl -MTime::HiRes=time -ne '$| = 1; printf "%.6f\n", time if /^ConfigureNotify/' >"$X11_WORK/moves.$1" &
         XEV_PID=$!
     fi
     cursor_path "$SECONDS_EACH" &
@@ -136,6 +146,27 @@ phases() {
         kill "$XEV_PID" 2>/dev/null
         XEV_PID=""
     fi
+    # The frames a user saw: each is one move of the window.
+    eval "${1}_walk_frames=$(wc -l <"$X11_WORK/moves.$1")"
+    [ "$1" = app ] || return 0
+    # Asleep: SLEEP from the menu (its third item, 20 px above QUIT's band), then nothing.
+    xdotool mousemove 1270 10
+    sleep 2
+    x11_geometry "$APP_WINDOW"
+    x11_find_cat "$APP_WINDOW" 136 183
+    if [ -n "$CAT_X" ]; then
+        xdotool mousemove "$CAT_X" "$CAT_Y" mousedown 3
+        sleep 0.15
+        xdotool mouseup 3
+        sleep 0.4
+        x11_geometry "$APP_WINDOW"
+        xdotool mousemove $((WIN_X + 100)) $((WIN_Y + 106))
+        sleep 0.2
+        x11_click 1
+    fi
+    xdotool mousemove 1270 10
+    sleep 3
+    measure app_sleep "$2" "$SECONDS_EACH"
 }
 
 x11_start_desktop
@@ -152,7 +183,7 @@ load_before=$(cut -d' ' -f1 /proc/loadavg)
 phases app "$APP_PID"
 # Gaps between consecutive move events; a gap over 100 ms is a pause in the
 # walk (the cat stopped), not a frame.
-frames=$(awk 'NR > 1 { g = ($1 - p) * 1000; if (g < 100) print g } { p = $1 }' "$X11_WORK/moves" | sort -n |
+frames=$(awk 'NR > 1 { g = ($1 - p) * 1000; if (g < 100) print g } { p = $1 }' "$X11_WORK/moves.app" | sort -n |
     awk '{ v[NR] = $1 } END { k = int(NR * 0.99 + 0.5); if (k < 1) k = 1
         if (NR) printf "%.1f %.1f %d", v[int((NR + 1) / 2)], v[k], NR; else print "- - 0" }')
 kill -STOP "$APP_PID"
@@ -210,8 +241,9 @@ xdotool mousemove 1270 10
 clients=$(xprop -root _NET_CLIENT_LIST_STACKING | tr ',' '\n' | grep -c 0x)
 sleep 1
 measure many "$APP_PID" "$SECONDS_EACH"
-# ticks run every third frame: about 11 surveys a second
-survey_us=$(awk -v m="$many_cpu" -v i="$app_idle_cpu" 'BEGIN {printf "%.0f", (m - i) / 100 * 1e6 / 11.1}')
+# ticks run every third frame: about 11 surveys a second; the cat was put to
+# sleep above, so its own cost is the asleep phase's
+survey_us=$(awk -v m="$many_cpu" -v i="${app_sleep_cpu:-$app_idle_cpu}" 'BEGIN {printf "%.0f", (m - i) / 100 * 1e6 / 11.1}')
 
 # ---- scale 2: the same cat as 2 x 2 blocks, the windows above gone ----
 for p in $EXTRA_PIDS; do kill "$p" 2>/dev/null; done
@@ -250,6 +282,8 @@ for ph in idle rest walk; do
     eval "printf '%-30s %10s %10s %10s' \"\$ph\" \"\$app_${ph}_cpu\" \"\$app_${ph}_x\" \"\$app_${ph}_wm\""
     eval "printf ' %10s   (X %s, openbox %s)\n' \"\${oneko_${ph}_cpu:--}\" \"\${oneko_${ph}_x:--}\" \"\${oneko_${ph}_wm:--}\""
 done
+printf '%-30s %10s %10s %10s\n' "asleep" "${app_sleep_cpu:--}" "${app_sleep_x:--}" "${app_sleep_wm:--}"
+printf '%-30s %10s %10s %10s %10s\n' "window moves while walking" "${app_walk_frames:--}" "" "" "${oneko_walk_frames:--}"
 printf '%-30s %10s KiB   oneko %s KiB\n' "USS" "$app_uss" "$oneko_uss"
 printf '%-30s %10s KiB   oneko %s KiB\n' "PSS" "$app_pss" "$oneko_pss"
 printf '%-30s %10s ms    (%s moves)\n' "frame period, median" "$1" "$3"
@@ -268,6 +302,9 @@ if [ -n "$OUT" ]; then
                 for k in cpu x wm; do eval "echo ${who}_${ph}_$k=\${${who}_${ph}_$k:-}"; done
             done
         done
+        for k in cpu x wm; do eval "echo app_sleep_$k=\${app_sleep_$k:-}"; done
+        echo "app_walk_frames=${app_walk_frames:-}"
+        echo "oneko_walk_frames=${oneko_walk_frames:-}"
         echo "app_uss=$app_uss"
         echo "app_pss=$app_pss"
         echo "oneko_uss=$oneko_uss"

@@ -2,10 +2,17 @@
 // cannot, and passes each call to that desktop's file.
 #include "platform/x11/session.h"
 #include <cstdlib>
-#include <cstring>
 
 SessionKind openSession(Session* session, uint32_t ownProcessId) {
-    std::memset((void*)session, 0, sizeof *session);
+    // Field by field: the window list's pages stay untouched, and cost no
+    // memory, in a session that never fills them (the Kit comes zeroed).
+    session->facts.pointerKnown = session->facts.windowsKnown = session->facts.workAreaKnown = 0;
+    session->facts.windowCount = 0;
+    session->fdCount = 0;
+    session->bus = nullptr;
+    session->ipcPath[0] = 0;
+    session->lastPointerAsk = 0;
+    session->noticeGiven = 0;
     session->kind = SESSION_X11;
     session->ipcFd = -1;
     session->ownProcessId = ownProcessId;

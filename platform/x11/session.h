@@ -79,8 +79,9 @@ struct Session {
     int noticeGiven;        // 1: a plain word to the user about this desktop was printed once
 };
 
-// Once, at start-up, after the X display is open. Chooses the desktop from
-// the environment and what answers; never fails: SESSION_X11 when nothing does.
+// Once, at start-up, after the X display is open, on a record that starts
+// zeroed (the Kit's is). Chooses the desktop from the environment and what
+// answers; never fails: SESSION_X11 when nothing does.
 SessionKind openSession(Session* session, uint32_t ownProcessId);
 void closeSession(Session* session);
 // Reads whatever arrived on the descriptors, and asks where the desktop offers
@@ -89,6 +90,14 @@ uint32_t pumpSession(Session* session, double now);
 // Moves the real pointer to (x, y); 0 when this session cannot, and the
 // backend warps Xwayland's pointer as before.
 int moveSessionPointer(Session* session, int x, int y);
+
+// The windows below the program's own, top-most first, as indexes into
+// facts->windows (at most SESSION_WINDOW_CAPACITY); returns how many. The
+// compositor's list stands for the whole stacking order, X11 clients
+// included: what lies below the top-most window of the program's process, or
+// all of it while the compositor has not listed that window yet. The
+// program's own windows are never among them.
+int sessionWindowsBelow(const SessionFacts* facts, uint32_t ownProcessId, int* out);
 
 // ---- each desktop, called by session.cpp only ----
 int openKwinSession(Session* session);

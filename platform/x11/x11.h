@@ -21,6 +21,7 @@
 #include "platform/random.h"
 #include "platform/x11/x11_drawn.h"
 #include "platform/x11/x11_rules.h"
+#include "platform/x11/session.h"
 
 // The windows of one stacking-order snapshot; deeper stacks are cut here.
 constexpr int X11_STACK_CAPACITY = 4096;
@@ -205,7 +206,24 @@ struct Kit {
     int shapeCount;             // kit thread: rectangles of the shape last built, in shapeRects
     Atom frameExtentsAtom;      // _GTK_FRAME_EXTENTS
     DrawnBox toldBox;           // kit thread: the box around the drawn part last told in it
+
+    // ---- what a Wayland compositor tells beyond Xwayland (session.h) ----
+    // Main thread. SESSION_X11 in a plain X11 session: then nothing below is used.
+    Session session;
+    // The survey's snapshot of the session's windows below the own one, top-most
+    // first, as indexes into session.facts.windows; their handles are
+    // SESSION_WINDOW_TAG | index, never an X window's id (those use 29 bits).
+    int sessionStack[SESSION_WINDOW_CAPACITY];
+    int sessionStackCount;
 };
+
+constexpr WindowHandle SESSION_WINDOW_TAG = 0xE0000000u;
+// The session's window behind a handle the survey was given, or null.
+const SessionWindow* x11SessionWindow(Kit* kit, WindowHandle window);
+// Once a frame, from getMouse, and as the frame wait hears the session's
+// descriptors: reads what the compositor told since. A new work area is a
+// layout change for desktopChanged. Returns the SESSION_* bits of what changed.
+uint32_t x11PumpSession(Kit* kit, double now);
 
 // Interns every atom of X11Atoms in one round trip.
 void x11InternAtoms(Display* display, X11Atoms* atoms);

@@ -480,7 +480,41 @@ static void fetchFacts(Kit* kit) {
     kit->ownFactsValid = 1;
 }
 
+// ---- the compositor's windows, under Xwayland ----
+
+uint32_t x11PumpSession(Kit* kit, double now) {
+    if (kit->session.kind == SESSION_X11) return 0;
+    uint32_t changed = pumpSession(&kit->session, now);
+    if (changed & SESSION_WORK_AREA) kit->layoutChanged.store(1);
+    return changed;
+}
+
+const SessionWindow* x11SessionWindow(Kit* kit, WindowHandle window) {
+    if ((window & SESSION_WINDOW_TAG) != SESSION_WINDOW_TAG) return nullptr;
+    int i = (int)(window & ~SESSION_WINDOW_TAG);
+    const SessionFacts& f = kit->session.facts;
+    return f.windowsKnown && i >= 0 && i < f.windowCount ? &f.windows[i] : nullptr;
+}
+
+static void snapshotSessionStack(Kit* kit) {
+    kit->sessionStackCount = sessionWindowsBelow(&kit->session.facts, kit->session.ownProcessId, kit->sessionStack);
+}
+
+static WindowHandle nextSessionWindow(Kit* kit, WindowHandle window) {
+    int at = 0;
+    if ((Window)window != kit->window) {
+        int i = (int)(window & ~SESSION_WINDOW_TAG);
+        while (at < kit->sessionStackCount && kit->sessionStack[at] != i) at++;
+        at++;
+    }
+    return at < kit->sessionStackCount ? SESSION_WINDOW_TAG | (WindowHandle)kit->sessionStack[at] : 0;
+}
+
 WindowHandle nextWindowBelow(Kit* kit, WindowHandle window) {
+    if (kit->session.facts.windowsKnown) {
+        if ((Window)window == kit->window) snapshotSessionStack(kit);
+        return nextSessionWindow(kit, window);
+    }
     if ((Window)window == kit->window) {
         snapshotStack(kit);
         fetchFacts(kit);
@@ -509,6 +543,7 @@ static const X11WindowFacts* factsOf(Kit* kit, WindowHandle window) {
 // ---- one window ----
 
 uint32_t windowProcessId(Kit* kit, WindowHandle window) {
+    if (const SessionWindow* s = x11SessionWindow(kit, window)) return s->processId;
     if (const X11WindowFacts* f = factsOf(kit, window)) return f->processId;
     long pid = 0;
     if (x11ReadLongs(kit->display, (Window)window, kit->atoms.netWmPid, XA_CARDINAL, &pid, 1) != 1) return 0;
@@ -538,6 +573,13 @@ static int readText(Kit* kit, Window window, Atom property, char* buffer, int li
 int windowTitle(Kit* kit, WindowHandle window, char* buffer, int limit) {
     if (limit <= 0) return 0;
     buffer[0] = 0;
+    if (const SessionWindow* s = x11SessionWindow(kit, window)) {
+        int n = (int)strnlen(s->title, SESSION_TITLE_BYTES - 1);
+        if (n > limit - 1) n = limit - 1;
+        std::memcpy(buffer, s->title, (size_t)n);
+        buffer[n] = 0;
+        return n;
+    }
     const X11WindowFacts* f = factsOf(kit, window);
     if (f && limit - 1 <= X11_TITLE_FETCH) {
         int n = f->titleLength < limit - 1 ? f->titleLength : limit - 1;
@@ -552,6 +594,8 @@ int windowTitle(Kit* kit, WindowHandle window, char* buffer, int limit) {
 }
 
 int isWindowVisible(Kit* kit, WindowHandle window) {
+    // The compositor lists what is mapped; hidden ones carry WINDOW_OUT_OF_SIGHT.
+    if (x11SessionWindow(kit, window)) return 1;
     if (const X11WindowFacts* f = factsOf(kit, window)) return f->visible;
     XWindowAttributes a;
     unsigned before = x11ErrorCount();
@@ -560,6 +604,7 @@ int isWindowVisible(Kit* kit, WindowHandle window) {
 }
 
 int isWindowMaximised(Kit* kit, WindowHandle window) {
+    if (const SessionWindow* s = x11SessionWindow(kit, window)) return s->maximised;
     if (const X11WindowFacts* f = factsOf(kit, window)) return f->maximised;
     long states[32];
     int n = x11ReadLongs(kit->display, (Window)window, kit->atoms.netWmState, XA_ATOM, states, 32);
@@ -575,6 +620,7 @@ int isWindowMaximised(Kit* kit, WindowHandle window) {
 
 int windowTraits(Kit* kit, WindowHandle window) {
     if ((Window)window == kit->window) return 0;
+    if (const SessionWindow* s = x11SessionWindow(kit, window)) return s->traits;
     if (const X11WindowFacts* f = factsOf(kit, window)) return windowTraitsOf(f->kind, kit->currentDesktop);
     // Asked outside a survey: one question at a time.
     Display* d = kit->display;
@@ -654,13 +700,24 @@ static void outerWindowRect(Kit* kit, WindowHandle window, ScreenRect* out) {
 
 void windowRect(Kit* kit, WindowHandle window, ScreenRect* out) {
     ScreenRect r;
-    desktopWindowRect(kit, window, &r);
+    if (const SessionWindow* s = x11SessionWindow(kit, window))
+        r = s->rect;
+    else
+        desktopWindowRect(kit, window, &r);
     *out = toProgramRect(&kit->map, r);
 }
 
 // ---- the pointer ----
 
 void getCursorPos(Kit* kit, int* x, int* y) {
+    // Xwayland's pointer stops where it last left an X11 window; the
+    // compositor's is the real one.
+    if (kit->session.facts.pointerKnown) {
+        *x = kit->session.facts.pointerX;
+        *y = kit->session.facts.pointerY;
+        toProgramPoint(&kit->map, x, y);
+        return;
+    }
     // getMouse learnt where the pointer is at the start of this frame, asking
     // only if it may have moved.
     if (!kit->cursorWarped) {
@@ -684,6 +741,13 @@ void getCursorPos(Kit* kit, int* x, int* y) {
 
 void setCursorPos(Kit* kit, int x, int y) {
     toDesktopPoint(&kit->map, &x, &y);
+    if (moveSessionPointer(&kit->session, x, y)) {
+        // Told before the compositor confirms it, as a warp is seen at once.
+        kit->session.facts.pointerKnown = 1;
+        kit->session.facts.pointerX = x;
+        kit->session.facts.pointerY = y;
+        return;
+    }
     kit->cursorWarped = 1;
     // A warp reports no motion: the next frame asks where the pointer is,
     // relative to the window too.

@@ -764,10 +764,13 @@ Kit* openWindow(int width, int height, int bpp, int flags) {
     XMapWindow(d, kit->window);
     // The window must exist on the server before the main connection names it.
     XSync(d, False);
+    // Under Xwayland, the compositor is asked for what the X server cannot see.
+    openSession(&kit->session, (uint32_t)getpid());
     return kit;
 }
 
 void closeWindow(Kit* kit) {
+    closeSession(&kit->session);
     XDestroyWindow(kit->kitDisplay, kit->window);
     XCloseDisplay(kit->kitDisplay);
     XCloseDisplay(kit->display);
@@ -880,6 +883,7 @@ void getMouse(Kit* kit, int* x, int* y, int* wheel, int* buttons) {
     // Reports of watched windows arrive with the answers; keep the queue short
     // while no survey runs (menu, settings).
     x11ReadWindowReports(kit, 0);
+    x11PumpSession(kit, monotonicSeconds());
     bool moved = takePointerMoved(kit);
     if (c) {
         // Movement reported since the question went out (or none asked):
@@ -969,10 +973,14 @@ static void sleepUntil(double wake) {
     }
 }
 
-// Sleeps until one of the connections has something to read or until `wake`,
-// whichever comes first.
+// Sleeps until one of the connections, or a Wayland session's descriptors,
+// has something to read, or until `wake`, whichever comes first.
 static void listenUntil(Kit* kit, double wake) {
-    pollfd fds[2] = {{ConnectionNumber(kit->kitDisplay), POLLIN, 0}, {ConnectionNumber(kit->display), POLLIN, 0}};
+    pollfd fds[2 + SESSION_FD_CAPACITY] = {{ConnectionNumber(kit->kitDisplay), POLLIN, 0},
+                                           {ConnectionNumber(kit->display), POLLIN, 0}};
+    int count = 2;
+    for (int i = 0; i < kit->session.fdCount && i < SESSION_FD_CAPACITY; i++)
+        fds[count++] = pollfd{kit->session.fds[i], POLLIN, 0};
     double left = wake - monotonicSeconds();
     if (left <= 0) return;
     timespec timeout;
@@ -983,7 +991,7 @@ static void listenUntil(Kit* kit, double wake) {
         timeout.tv_sec++;
         timeout.tv_nsec -= 1000000000L;
     }
-    ppoll(fds, 2, &timeout, nullptr);
+    ppoll(fds, (nfds_t)count, &timeout, nullptr);
 }
 
 // The answer to a warp poll, once it has come: a pointer found elsewhere than
@@ -1003,10 +1011,12 @@ static void takePolledPointer(Kit* kit, xcb_connection_t* c) {
 
 // Everything the server has sent so far, on both connections, without
 // waiting: the window's events, the watched windows' reports and a warp
-// poll's answer. What a frame would read differently is noted in inputNoted.
+// poll's answer; and what a Wayland session's compositor told. What a frame
+// would read differently is noted in inputNoted.
 static void readAll(Kit* kit, xcb_connection_t* c) {
     serveEvents(kit);
     if (x11ReadWindowReports(kit, 1)) kit->inputNoted = 1;
+    if (x11PumpSession(kit, monotonicSeconds())) kit->inputNoted = 1;
     if (c) takePolledPointer(kit, c);
     // Exposures are put at once: between frames the frame buffer is whole.
     present(kit);

@@ -193,6 +193,24 @@ int x11LayoutNotice(Kit* kit, XEvent* e) {
     return e->type == kit->rrEventBase + RRNotify;
 }
 
+// The monitor holding the compositor's work area is cut to it; the others
+// keep what the X server said.
+static void cutBySession(const ScreenRect* area, DesktopLayout* layout) {
+    for (int i = 0; i < layout->monitorCount; i++) {
+        ScreenRect& m = layout->monitors[i].area;
+        if (area->left < m.left || area->top < m.top || area->right > m.right || area->bottom > m.bottom) continue;
+        if (area->right <= area->left || area->bottom <= area->top) continue;
+        ScreenRect& w = layout->monitors[i].workArea;
+        if (area->left > w.left) w.left = area->left;
+        if (area->top > w.top) w.top = area->top;
+        if (area->right < w.right) w.right = area->right;
+        if (area->bottom < w.bottom) w.bottom = area->bottom;
+        if (w.right < w.left) w.right = w.left;
+        if (w.bottom < w.top) w.bottom = w.top;
+        return;
+    }
+}
+
 void queryDesktop(Kit* kit, DesktopLayout* out) {
     // A notice that arrives while the layout is read asks again next frame.
     if (kit) kit->layoutChanged.store(0);
@@ -210,6 +228,8 @@ void queryDesktop(Kit* kit, DesktopLayout* out) {
     }
     DesktopLayout desktop;
     readLayout(d, &desktop);
+    // Under Xwayland no _NET_WORKAREA tells the panels; the compositor does.
+    if (kit && kit->session.facts.workAreaKnown) cutBySession(&kit->session.facts.workArea, &desktop);
     if (kit) {
         // A new scale (Xft.dpi changed, no PURRLIX_SCALE): every coordinate
         // from now on is mapped at it, and the kit thread resizes the window.
