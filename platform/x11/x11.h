@@ -179,33 +179,33 @@ struct Kit {
     X11WindowFacts ownFacts;
     int ownFactsValid;
     // The desktop shown (_NET_CURRENT_DESKTOP; ALL_DESKTOPS when none is
-    // published), read with a survey's batch after the kit thread saw it change.
+    // published), read with a survey's batch after its change was heard.
     std::atomic<int> desktopChanged;
     uint32_t currentDesktop;
     int mainShapeEvent;         // the Shape extension's event code on the main connection
 
     // ---- the desktop's layout (x11_layout.cpp) ----
     DesktopMap map;             // main thread: desktop px <-> program px, from the latest layout
-    int scale;                  // kit thread: window px per frame-buffer px, as the window is now
+    int scale;                  // window px per frame-buffer px, as the window is now
     std::atomic<int> scaleAsked;  // the scale the main thread's latest layout asks the window for
     int rrEventBase;            // RandR's first event code; -1: no RandR
     Atom layoutAtoms[3];        // root properties whose change is a layout change
-    std::atomic<int> layoutChanged;  // set by the kit thread's notices, cleared by queryDesktop
+    std::atomic<int> layoutChanged;  // set by the layout's notices, cleared by queryDesktop
 
     // ---- keeping out of sight and the click spot (x11_presence.cpp) ----
     int saverEventBase;         // MIT-SCREEN-SAVER's first event code; -1: the server has none
-    Window watchedActive;       // kit thread: the active window whose states and size it hears
-    int watchedFullScreen;      // kit thread: that window carries the full-screen state
+    Window watchedActive;       // the active window whose states and size it hears
+    int watchedFullScreen;      // that window carries the full-screen state
     std::atomic<int> saverOn;   // the screen saver runs (a locker that uses it included)
     // The active window's rectangle while it is full screen, desktop px;
-    // right <= left: none. Written by the kit thread, read by the main thread.
+    // right <= left: none. Written as events are served, read by frames.
     std::atomic<int> fullScreenLeft, fullScreenTop, fullScreenRight, fullScreenBottom;
     int hidden;                 // main thread: the window is withdrawn
     std::atomic<int> clickSpotX, clickSpotY;  // frame px around which clicks are the window's; x < 0: none
-    std::atomic<int> clickSpotChanged;        // the kit thread must put the input shape again
-    int shapeCount;             // kit thread: rectangles of the shape last built, in shapeRects
+    std::atomic<int> clickSpotChanged;        // the input shape must be put again
+    int shapeCount;             // rectangles of the shape last built, in shapeRects
     Atom frameExtentsAtom;      // _GTK_FRAME_EXTENTS
-    DrawnBox toldBox;           // kit thread: the box around the drawn part last told in it
+    DrawnBox toldBox;           // the box around the drawn part last told in it
 
     // ---- what a Wayland compositor tells beyond Xwayland (session.h) ----
     // Main thread. SESSION_X11 in a plain X11 session: then nothing below is used.
@@ -249,22 +249,23 @@ int x11ReadWindowReports(Kit* kit, int readSocket);
 // Before the window is made: reads the layout for the map and the scale the
 // window is made at, and asks the server for RandR's change notices.
 void x11OpenLayout(Kit* kit);
-// On the kit thread, for each event: non-zero when it says the monitors, the
+// For each event served: non-zero when it says the monitors, the
 // work areas or the resource database's dots per inch may have changed.
 int x11LayoutNotice(Kit* kit, XEvent* e);
 // From the main thread: the window is to be shown at `scale` from now on. The
-// kit thread resizes it and draws the frame again at that scale.
+// window is resized, and the frame drawn again at that scale, as the next
+// frame is handed over.
 void x11AskScale(Kit* kit, int scale);
 // Before the window is mapped: no focus asked for at the map, the screen
 // saver's notices asked for, and the active window read and watched.
 void x11OpenPresence(Kit* kit);
-// On the kit thread, for each event: follows the screen saver, the active
+// For each event served: follows the screen saver, the active
 // window and that window's full-screen state and size.
 void x11PresenceNotice(Kit* kit, XEvent* e);
-// On the kit thread: the input shape, the opaque pixels (the first shapeCount
+// As the frame is presented: the input shape, the opaque pixels (the first shapeCount
 // of shapeRects) and the click spot's square.
 void x11PutInputShape(Kit* kit);
-// Reaps started helpers (xdg-open) without blocking; from the kit thread.
+// Reaps started helpers (xdg-open) without blocking; from the frame wait.
 void x11ReapChildren();
 // Plays a RIFF WAVE (PCM 8 or 16 bit) on the default ALSA device from a sound
 // thread and returns at once; a request while one plays stops it and starts

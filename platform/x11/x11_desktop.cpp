@@ -326,7 +326,7 @@ static void fetchFacts(Kit* kit) {
     // The own window rides along as one more, its facts kept apart.
     X11WindowFacts* own = &kit->ownFacts;
     bool asked = false;
-    // The desktop shown, asked again only when the kit thread saw it change.
+    // The desktop shown, asked again only when its change was heard.
     bool askDesktop = kit->desktopChanged.exchange(0) != 0;
     xcb_get_property_cookie_t desktopCookie{};
     if (askDesktop) {
@@ -779,7 +779,7 @@ void openWebAddress(Kit* kit, const char* address) {
         std::fprintf(stderr, "purrlix: WEBSITE could not open %s: xdg-open was not found (install xdg-utils)\n", address);
         return;
     }
-    // The kit thread reaps it; only our own child is ever waited for.
+    // The frame wait reaps it; only our own child is ever waited for.
     for (std::atomic<pid_t>& slot : children) {
         pid_t empty = 0;
         if (slot.compare_exchange_strong(empty, pid)) return;

@@ -24,7 +24,7 @@
 // s between two raises when the window manager does not keep the window above,
 // so that two always-on-top windows cannot fight at full speed.
 constexpr double RAISE_INTERVAL = 0.5;
-// What the kit thread hears about its own window: its exposures, focus and
+// What the frame wait hears about the window: its exposures, focus and
 // properties, where it is, the pointer crossing its input shape, the buttons
 // pressed on it and the keys sent to it. Visibility is added while the window
 // manager does not keep the window above.
@@ -681,7 +681,7 @@ static int selectRawMotion(Display* d, Window root) {
 Kit* openWindow(int width, int height, int bpp, int flags) {
     (void)bpp;
     (void)flags;
-    // One malloc arena for all threads: Xlib allocating on the kit thread would
+    // One malloc arena for all threads: Xlib allocating on another thread would
     // otherwise give that thread an arena of its own, a sizeable part of our memory.
     mallopt(M_ARENA_MAX, 1);
     x11InstallErrorHandlers();
@@ -788,7 +788,7 @@ Image* screenImage(Kit* kit) { return &kit->screen; }
 
 void lockScreen(Kit* kit) {
     if (kit->lockDepth++ == 0) pthread_mutex_lock(&kit->lock);
-    // The next frame is being drawn: the kit thread waits for its handover.
+    // The next frame is being drawn: nothing is presented before its handover.
     kit->frameReady = 0;
 }
 
