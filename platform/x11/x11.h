@@ -134,6 +134,7 @@ struct Kit {
     // wait. The window's own moves and exposures do not count.
     int inputNoted;
     double movementReported;    // s: when a wait last ended on a movement, while no frame has taken it
+    int placeTold;              // the root's last motion event told rootX/Y, and no raw motion came since
 
     // ---- main thread ----
     int lastX, lastY;           // where the window was last sent

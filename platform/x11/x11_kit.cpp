@@ -538,6 +538,7 @@ static void serveEvent(Kit* kit, XEvent* e) {
         // in: the transparent part of the window is not the window.
         kit->pointerInside.store(e->type == EnterNotify);
         kit->pointerMoved.store(1);
+        kit->placeTold = 0;
         break;
     case ButtonPress:
     case ButtonRelease: {
@@ -556,6 +557,7 @@ static void serveEvent(Kit* kit, XEvent* e) {
         if (e->type == ButtonPress) kit->buttonsDown.fetch_or(bit);
         else kit->buttonsDown.fetch_and(~bit);
         kit->pointerMoved.store(1);
+        kit->placeTold = 0;
         kit->buttonsChanged.store(1);
         break;
     }
@@ -575,13 +577,30 @@ static void serveEvent(Kit* kit, XEvent* e) {
     case GenericEvent:
         // Raw motion on the root: the pointer moved, wherever it is.
         input = false;
-        if (e->xcookie.extension == kit->xiOpcode && e->xcookie.evtype == XI_RawMotion) notePointerMoved(kit);
+        if (e->xcookie.extension == kit->xiOpcode && e->xcookie.evtype == XI_RawMotion) {
+            notePointerMoved(kit);
+            kit->placeTold = 0;
+        }
         break;
     case MotionNotify:
         // The root's motion: a warp by another program over the desktop or
-        // over the cat, which raw motion does not report.
+        // over the cat, which raw motion does not report. It tells where the
+        // pointer is, too: while no raw motion comes after it, the next frame
+        // need not ask the server, nor wait for its answer.
         input = false;
         notePointerMoved(kit);
+        kit->placeTold = 0;
+        if (e->xmotion.window == kit->root && e->xmotion.same_screen && kit->lastX != KEEP_COORDINATE &&
+            kit->lastY != KEEP_COORDINATE) {
+            kit->rootX = e->xmotion.x_root;
+            kit->rootY = e->xmotion.y_root;
+            // Relative to where the window was sent: getMouse makes it relative to that.
+            kit->windowOriginX = kit->lastX;
+            kit->windowOriginY = kit->lastY;
+            kit->windowX = e->xmotion.x_root - kit->lastX;
+            kit->windowY = e->xmotion.y_root - kit->lastY;
+            kit->placeTold = 1;
+        }
         break;
     case ClientMessage:
     case NoExpose:
@@ -892,7 +911,7 @@ void getMouse(Kit* kit, int* x, int* y, int* wheel, int* buttons) {
         // followed a move the answer does not know yet: a press seen where the
         // pointer was a moment before misses the cat. Ask again.
         if (kit->buttonsChanged.exchange(0) && kit->pointerAsked) readPointer(kit, c);
-        if (moved || !kit->xiOpcode) askPointer(kit, c);
+        if ((moved && !kit->placeTold) || !kit->xiOpcode) askPointer(kit, c);
         if (kit->pointerAsked) readPointer(kit, c);
     } else {
         Window rootReturn, child;
@@ -1032,7 +1051,7 @@ static void askForNextFrame(Kit* kit, xcb_connection_t* c) {
     // it knows neither.
     if (kit->pointerAsked && (moved || kit->buttonsChanged.load())) readPointer(kit, c);
     kit->buttonsChanged.store(0);
-    if (moved || !kit->xiOpcode) askPointer(kit, c);
+    if ((moved && !kit->placeTold) || !kit->xiOpcode) askPointer(kit, c);
 }
 
 // A warp poll is due: nothing reported the pointer moving for a while.
