@@ -862,6 +862,15 @@ static int buttonBits(unsigned mask) {
 // True when the pointer was reported moving since the last call.
 static bool takePointerMoved(Kit* kit) { return kit->pointerMoved.exchange(0) != 0; }
 
+// Whether the frame must ask the server where the pointer is: it was reported
+// moving and no motion event told where to; or nothing can report it (no
+// XInput 2); or a press on the window holds the pointer, so that neither
+// the root's motion nor anything else tells of another program's warp (a
+// drag made by a tool), and the carried cat must follow it frame by frame.
+static bool mustAsk(Kit* kit, bool moved) {
+    return (moved && !kit->placeTold) || !kit->xiOpcode || kit->buttonsDown.load();
+}
+
 // Sends the question where the pointer is; the answer is read by readPointer.
 static void askPointer(Kit* kit, xcb_connection_t* c) {
     if (kit->pointerAsked) return;
@@ -911,7 +920,7 @@ void getMouse(Kit* kit, int* x, int* y, int* wheel, int* buttons) {
         // followed a move the answer does not know yet: a press seen where the
         // pointer was a moment before misses the cat. Ask again.
         if (kit->buttonsChanged.exchange(0) && kit->pointerAsked) readPointer(kit, c);
-        if ((moved && !kit->placeTold) || !kit->xiOpcode) askPointer(kit, c);
+        if (mustAsk(kit, moved)) askPointer(kit, c);
         if (kit->pointerAsked) readPointer(kit, c);
     } else {
         Window rootReturn, child;
@@ -1051,7 +1060,7 @@ static void askForNextFrame(Kit* kit, xcb_connection_t* c) {
     // it knows neither.
     if (kit->pointerAsked && (moved || kit->buttonsChanged.load())) readPointer(kit, c);
     kit->buttonsChanged.store(0);
-    if ((moved && !kit->placeTold) || !kit->xiOpcode) askPointer(kit, c);
+    if (mustAsk(kit, moved)) askPointer(kit, c);
 }
 
 // A warp poll is due: nothing reported the pointer moving for a while.
