@@ -1,104 +1,35 @@
 // app.h - the main loop's record and its procedures.
 //
-// Everything the loop keeps lives in one App, owned by main() (or by a test,
-// which may build one directly). Each piece of the program gets the App and
-// reads or writes the fields its header names; nothing is kept in globals.
+// The App is the cat's world (pet/world.h) with what only the loop keeps: the
+// save's place and the copy the coming frames are computed on. main() owns it
+// (or a test, which may build one directly); nothing is kept in globals.
 //
-//   startUp    opens the window and builds the cat, in the fixed start-up order
-//   runFrame   one pass of the loop: mouse, the notification area's commands,
-//              keeping away (app/away.h), menu opening, one mode, frame wait,
-//              click latch, Esc or the system's request to end; returns 0 when
-//              the loop must end
-//   shutDown   the save, then the images and lists are released
-//   runProgram all three; returns the exit code (always 0)
+//   startUp       opens the window and builds the cat, in the fixed start-up order
+//   runFrame      one pass of the loop: mouse, the notification area's commands,
+//                 keeping away (app/away.h), menu opening, one mode, frame wait,
+//                 click latch, Esc or the system's request to end; returns 0 when
+//                 the loop must end
+//   runFrameAhead the same pass, then the coming frames are run on a copy with
+//                 the inputs held, and the loop sleeps until the first of them
+//                 changes what a user sees or hears, or an input comes sooner;
+//                 what is shown is the same, frame for frame, as runFrame's
+//   shutDown      the save, then the images and lists are released
+//   runProgram    startUp, runFrameAhead until the end, shutDown; returns the
+//                 exit code (always 0)
 //
 // Should the display be lost, the backend runs the save the start-up left it
 // and ends the process itself.
 #pragma once
-#include <cstdint>
-#include "app/config.h"
-#include "gfx/appearance.h"
-#include "pet/actor.h"
-#include "platform/desktop.h"
+#include "pet/world.h"
 #include "platform/files.h"
-#include "platform/kit.h"
 
-// The edges of a desktop window the cat may stand on, as a user sees them.
-struct SurfaceRect {
-    int32_t left;
-    int32_t right;  // one past the last column
-    int32_t top;
-    // One past the last row. A record made without one reaches below anything
-    // the cat can stand on, as every window once was taken to.
-    int32_t bottom = INT32_MAX;
-};
-
-// What the last simulation frame drew into the window. The same picture at
-// the same place is not drawn again: a cat at rest costs its frame buffer, and
-// the kit's look for changed rows, nothing.
-struct ComposedCell {
-    int valid;  // 0: something else drew in the window since (menu, panel, a clear)
-    int32_t picture;
-    int facing;
-    int offsetX, offsetY;
-    int32_t foodFrame, foodSequence;  // -1, -1: no bowl
-};
-
-struct App {
-    Kit* kit;
-    int windowWidth, windowHeight;      // px, 200 x 200
-    int workAreaWidth, workAreaHeight;  // px, the primary monitor's work area
-    DesktopLayout desktop;              // program px; taken again when the desktop changes
-    WindowHandle ownWindow;
-    uint32_t ownProcessId;
-
-    Actor cat;
-    Actor food;
-    Appearance appearance;
-
-    SurfaceRect surfaces[SURFACE_CAPACITY];  // front-most first
-    WindowHandle surfaceWindows[SURFACE_CAPACITY];  // the window of each surface
-    int surfaceCount;
-
-    const char* menuLabels[MENU_ITEMS];
-    int lastMenuItem;
-
-    int mouseX, mouseY;   // window-relative; replaced by the desktop cursor in simulation frames
-    int buttons;          // bit 0 left, 1 right, 2 middle; -1 unreadable
-    int clickLatch;       // 1 once the current press has been used
-    int menuPressHeld;    // 1 while the left press that chose an item of a moved menu, or was held when a moved panel closed, is down
-    int menuMode;         // 0 simulation, 1 context menu, 2 settings panel
-    int carryingCursor;   // 1 / -1
-    double catchCalmUntil;  // s: a cursor freed by a click is not caught before this frame time
-    // What the user switched on (Linux: --quiet, --gentle; Windows: the icon's
-    // menu); both 0 unless asked for, and kept as they are through startUp.
-    int quiet;            // 1: no meow is played; the cat still opens its mouth
-    int gentle;           // 1: the cursor is never moved, caught or carried; the cat still plays at it
-    int dragActive;       // 1 / -1
-    int cursorX, cursorY;          // desktop cursor of this simulation frame
-    int prevCursorX, prevCursorY;  // ... and of the one before
-    int grounded;                  // 0 / 1, this simulation frame
-    int windowOffsetX, windowOffsetY;  // where the cat is drawn in the window
-    int windowX, windowY;              // where the simulation last put the window
-    int uiShiftX, uiShiftY;            // the window's move from there while the menu or panel shows
-    ComposedCell composed;             // what composeFrame last drew
-    double bodyLightness, eyeLightness;
-    double lastTickTime;   // s, when the tick timer was last restarted
-    double lastFrameTime;  // s, when the previous frame's wait ended
-
-    // Keeping out of sight (app/away.h).
-    int lastAwayReasons;   // what awayReasons said last (AWAY_* bits)
-    int awayWaived;        // 1: "Call the cat" showed the cat in spite of those reasons, until they change;
-                           // 2: called this frame, the reasons where it lands not read yet
-    int hidden;            // 1: the window is hidden and the program rests
-    int heldCursorX, heldCursorY;  // where the carried cursor is: caught there, or put at the mouth
-    int clickSpotX, clickSpotY;    // window px last given to setClickSpot; -1, -1: none
-
-    uint64_t tickCount;    // ticks run so far; for tests and measurements
-    SaveLocation save;    // chosen at start-up, released at shut-down
+struct App : World {
+    SaveLocation save;  // chosen at start-up, released at shut-down
+    World ahead;        // the coming frames, computed on a copy with kit null
 };
 
 void startUp(App* app);
 int runFrame(App* app);
+int runFrameAhead(App* app);
 void shutDown(App* app);
 int runProgram(App* app);

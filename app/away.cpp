@@ -1,6 +1,6 @@
 // away.cpp - see away.h.
 #include "app/away.h"
-#include "app/app.h"
+#include "pet/world.h"
 #include "pet/monitors.h"
 #include "pet/motion.h"
 #include "platform/presence.h"
@@ -9,112 +9,134 @@
 
 namespace {
 
-void placeClickSpot(App* app, int x, int y) {
-    if (x == app->clickSpotX && y == app->clickSpotY) return;
-    app->clickSpotX = x;
-    app->clickSpotY = y;
-    setClickSpot(app->kit, x, y);
+void placeClickSpot(World* world, int x, int y) {
+    if (x == world->clickSpotX && y == world->clickSpotY) return;
+    world->clickSpotX = x;
+    world->clickSpotY = y;
+    if (world->kit) setClickSpot(world->kit, x, y);
+    else world->changeSeen = 1;
 }
 
 // The menu or the panel goes as a right click elsewhere would take it: erased,
 // nothing chosen. The colours picked so far are the cat's already.
-void closeUi(App* app) {
-    if (app->menuMode == 0) return;
-    const WindowBox box = app->menuMode == 1 ? menuBox(app) : settingsPanelBox();
-    lockScreen(app->kit);
-    drawLine(screenImage(app->kit), box.left, box.top, box.right, box.bottom, MASK_COLOUR, DRAW_FILLED_BOX);
-    unlockScreen(app->kit, box.top, box.bottom);
-    app->menuMode = 0;
+void closeUi(World* world) {
+    if (world->menuMode == 0) return;
+    const WindowBox box = world->menuMode == 1 ? menuBox(world) : settingsPanelBox();
+    if (world->kit) {
+        lockScreen(world->kit);
+        drawLine(screenImage(world->kit), box.left, box.top, box.right, box.bottom, MASK_COLOUR, DRAW_FILLED_BOX);
+        unlockScreen(world->kit, box.top, box.bottom);
+    } else {
+        world->changeSeen = 1;
+    }
+    world->menuMode = 0;
 }
 
 // Whatever the user's hand was doing with the cat ends before it leaves: the
 // cursor is free, a held cat is dropped where it hangs, as a release that did
 // not move would leave it, and falls once it is back.
-void letGoOfEverything(App* app) {
-    Actor* cat = &app->cat;
-    app->carryingCursor = -1;
+void letGoOfEverything(World* world) {
+    Actor* cat = &world->cat;
+    world->carryingCursor = -1;
     if (cat->state == Dragged) {
         cat->state = Idle;
         cat->vx = cat->vy = 0;
         cat->y = clampToInt32((int64_t)cat->y - THROW_LIFT);
     }
-    app->dragActive = -1;
-    closeUi(app);
-    placeClickSpot(app, -1, -1);
+    world->dragActive = -1;
+    closeUi(world);
+    placeClickSpot(world, -1, -1);
 }
 
 }  // namespace
 
-int followTrayCommands(App* app) {
+int followTrayCommands(World* world) {
     for (;;) {
-        const int command = takeTrayCommand(app->kit);
+        const int command = takeTrayCommand(world->kit);
         if (command == TRAY_NONE) return 0;
         if (command == TRAY_QUIT) return 1;
-        if (command == TRAY_CALL_CAT) callCat(app);
-        if (command == TRAY_QUIET_ON || command == TRAY_QUIET_OFF) app->quiet = command == TRAY_QUIET_ON;
-        if (command == TRAY_GENTLE_ON || command == TRAY_GENTLE_OFF) app->gentle = command == TRAY_GENTLE_ON;
+        if (command == TRAY_CALL_CAT) callCat(world);
+        if (command == TRAY_QUIET_ON || command == TRAY_QUIET_OFF) world->quiet = command == TRAY_QUIET_ON;
+        if (command == TRAY_GENTLE_ON || command == TRAY_GENTLE_OFF) world->gentle = command == TRAY_GENTLE_ON;
     }
 }
 
-void callCat(App* app) {
-    letGoOfEverything(app);
+void callCat(World* world) {
+    letGoOfEverything(world);
     int x = 0, y = 0;
-    getCursorPos(app->kit, &x, &y);
+    getCursorPos(world->kit, &x, &y);
     DesktopLayout single;
-    const DesktopLayout* desktop = layoutOf(app, &single);
+    const DesktopLayout* desktop = layoutOf(world, &single);
     const ScreenRect& area = desktop->monitors[monitorNear(desktop, x, y)].workArea;
 
     // One row down, as the top clamp leaves a cat thrown above the top.
     // Called from its sleep it wakes in the fall; the next tick sends a cat
     // with no energy left back to sleep.
-    dropCatFrom(app, clampToInt32((int64_t)x - MIDDLE_OFFSET), area.top + 1);
-    app->menuLabels[MENU_SLEEP_ITEM] = "SLEEP";
+    dropCatFrom(world, clampToInt32((int64_t)x - MIDDLE_OFFSET), area.top + 1);
+    world->menuLabels[MENU_SLEEP_ITEM] = "SLEEP";
     // The user asked for the cat: it stays in sight, whatever keeps it away
     // where it lands, until that changes.
-    app->awayWaived = 2;
+    world->awayWaived = 2;
 }
 
-int keepAway(App* app) {
+int keepAway(World* world) {
     // The window's size around the cat's middle, which decides its monitor
     // everywhere else too; the window itself may lag a frame behind the cat.
-    const int middleX = clampToInt32((int64_t)app->cat.x + MIDDLE_OFFSET);
-    const int middleY = clampToInt32((int64_t)app->cat.y + MIDDLE_OFFSET);
-    const ScreenRect around{middleX - app->windowWidth / 2, middleY - app->windowHeight / 2,
-                            middleX - app->windowWidth / 2 + app->windowWidth,
-                            middleY - app->windowHeight / 2 + app->windowHeight};
-    const int reasons = awayReasons(app->kit, &around);
-    if (app->awayWaived == 2) {
+    const int middleX = clampToInt32((int64_t)world->cat.x + MIDDLE_OFFSET);
+    const int middleY = clampToInt32((int64_t)world->cat.y + MIDDLE_OFFSET);
+    const ScreenRect around{middleX - world->windowWidth / 2, middleY - world->windowHeight / 2,
+                            middleX - world->windowWidth / 2 + world->windowWidth,
+                            middleY - world->windowHeight / 2 + world->windowHeight};
+    // Computed ahead, the reasons are those read live of the same place; the
+    // cat somewhere else is a change, and the frame is run live to ask.
+    if (world->kit) {
+        world->awayReasonsRead = awayReasons(world->kit, &around);
+        world->awayAsked = around;
+    } else if (around.left != world->awayAsked.left || around.top != world->awayAsked.top ||
+               around.right != world->awayAsked.right || around.bottom != world->awayAsked.bottom) {
+        world->changeSeen = 1;
+    }
+    const int reasons = world->awayReasonsRead;
+    if (world->awayWaived == 2) {
         // Just called: whatever holds where it landed is waived.
-        app->lastAwayReasons = reasons;
-        app->awayWaived = 1;
-    } else if (reasons != app->lastAwayReasons) {
-        app->lastAwayReasons = reasons;
-        app->awayWaived = 0;
+        world->lastAwayReasons = reasons;
+        world->awayWaived = 1;
+    } else if (reasons != world->lastAwayReasons) {
+        world->lastAwayReasons = reasons;
+        world->awayWaived = 0;
     }
-    const int away = reasons != 0 && app->awayWaived == 0;
-    if (away && !app->hidden) {
-        letGoOfEverything(app);
-        hideWindow(app->kit);
-        app->hidden = 1;
-    } else if (!away && app->hidden) {
+    const int away = reasons != 0 && world->awayWaived == 0;
+    if (away && !world->hidden) {
+        letGoOfEverything(world);
+        if (world->kit) hideWindow(world->kit);
+        else world->changeSeen = 1;
+        world->hidden = 1;
+    } else if (!away && world->hidden) {
         // The window comes back where it was: nothing moved it meanwhile.
-        showWindow(app->kit);
-        app->hidden = 0;
+        if (world->kit) showWindow(world->kit);
+        else world->changeSeen = 1;
+        world->hidden = 0;
     }
-    return app->hidden;
+    return world->hidden;
 }
 
-void restFrame(App* app) {
-    waitUntil(app->kit, app->lastFrameTime + AWAY_PERIOD);
-    const double now = readClock(app->kit);
-    app->lastTickTime += now - app->lastFrameTime;
-    app->lastFrameTime = now;
-    if (app->buttons <= 0) app->clickLatch = 0;
+double frameStart(Kit* kit, double due) {
+    const double now = readClock(kit);
+    return now > due + FRAME_LATE_LIMIT ? now : due;
 }
 
-void followClickSpot(App* app, int simulated) {
-    if (simulated && app->carryingCursor == 1)
-        placeClickSpot(app, app->heldCursorX - app->windowX, app->heldCursorY - app->windowY);
+void restFrame(World* world) {
+    const double due = world->lastFrameTime + AWAY_PERIOD;
+    waitUntil(world->kit, due);
+    const double now = frameStart(world->kit, due);
+    world->lastTickTime += now - world->lastFrameTime;
+    world->lastFrameTime = now;
+    if (world->buttons <= 0) world->clickLatch = 0;
+}
+
+void followClickSpot(World* world, int simulated) {
+    if (simulated && world->carryingCursor == 1)
+        placeClickSpot(world, world->heldCursorX - world->windowX, world->heldCursorY - world->windowY);
     else
-        placeClickSpot(app, -1, -1);
+        placeClickSpot(world, -1, -1);
 }

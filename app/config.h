@@ -15,6 +15,14 @@ constexpr double TICK_PERIOD = 0.075;   // s: a tick runs once the clock is stri
 // While the cat keeps out of sight (a full-screen program, a locked screen) the
 // loop only asks whether that still holds, this often instead of every frame.
 constexpr double AWAY_PERIOD = 0.25;    // s
+// Between inputs the loop runs the coming frames ahead on a copy and sleeps
+// through those that change nothing shown or heard; it looks this far at most,
+// so a cat asleep for minutes still wakes the program now and then.
+constexpr double LOOK_AHEAD_LIMIT = 3.0;  // s
+// A frame starts at its time on the ideal schedule (a frame period after the
+// one before) however late it runs, unless it is later than this: then the
+// schedule starts again from the clock, and the frames missed are not made up.
+constexpr double FRAME_LATE_LIMIT = 0.010;  // s
 
 // ---- window ----
 constexpr int WINDOW_WIDTH = 200;       // px

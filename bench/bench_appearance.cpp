@@ -10,7 +10,8 @@
 static void BM_RecolourSheets(benchmark::State& state) {
     scriptedReset();
     Actor cat{};
-    initCat(scriptedKit(), &cat, 1280, 800);
+    RandomState random{1};
+    initCat(scriptedKit(), &random, &cat, 1280, 800);
     Appearance look{0xFFE08030, 0xFF30C030, 1};
     for (auto _ : state) {
         look.bodyColour ^= 0x00010101;

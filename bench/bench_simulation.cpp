@@ -36,7 +36,10 @@ void simulationFrames(benchmark::State& state, bool withTick) {
         kit->cursorX = 300 + (step * 7) % 700;
         kit->cursorY = 200;
         kit->clock += FRAME_PERIOD;
+        app.lastFrameTime = kit->clock;
         app.lastTickTime = withTick ? kit->clock - 1.0 : kit->clock;
+        // The frame's reading of the windows, which its tick takes.
+        if (withTick) readWindowList(&app);
         simulationFrame(&app);
         step++;
     }

@@ -15,6 +15,7 @@
 #include <cstring>
 #include "app/app.h"
 #include "pet/simulation.h"
+#include "pet/survey.h"
 #include "platform/scripted/scripted.h"
 
 // Frames for the fall from the top of the screen and the landing.
@@ -52,6 +53,9 @@ int main(int argc, char** argv) {
         cursorX += step;
         if (cursorX >= SWEEP_RIGHT || cursorX <= SWEEP_LEFT) step = -step;
         kit->clock += FRAME_PERIOD;
+        app.lastFrameTime = kit->clock;
+        // The frame reads the windows at its start, as the loop's live frames do.
+        readWindowList(&app);
         simulationFrame(&app);
     }
     if (frames == 0) movesBefore = kit->windowMoves.size();

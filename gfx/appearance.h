@@ -1,4 +1,4 @@
-// appearance.h - the cat's chosen look: kept by the App, edited by the settings
+// appearance.h - the cat's chosen look: kept by the World, edited by the settings
 // panel, stored in the save file as one 12-byte block in this order.
 #pragma once
 #include <cstdint>

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include "platform/random.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ const SequenceRow CAT_SEQUENCES[SEQUENCE_COUNT] = {
 
 }  // namespace
 
-void initCat(Kit* kit, Actor* cat, int workAreaWidth, int workAreaHeight) {
+void initCat(Kit* kit, RandomState* random, Actor* cat, int workAreaWidth, int workAreaHeight) {
     // The recoloured cat is kept at the artwork's size, a quarter of the pixels
     // of the sheet it is drawn as: the left-facing sheet is it read doubled.
     static_assert(CAT_ART_WIDTH * 2 == CAT_SHEET_WIDTH && CAT_ART_HEIGHT * 2 == CAT_SHEET_HEIGHT,
@@ -64,7 +65,7 @@ void initCat(Kit* kit, Actor* cat, int workAreaWidth, int workAreaHeight) {
         s.restartAt = row.restartAt;
     }
     cat->groundY = workAreaHeight - cat->height + 16;
-    cat->x = (int32_t)std::nearbyint(randomUnit(kit) * workAreaWidth);
+    cat->x = (int32_t)std::nearbyint(drawFrom(kit, random) * workAreaWidth);
     cat->y = 1;
     cat->prevX = cat->x;
     cat->prevY = cat->y;

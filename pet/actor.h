@@ -1,12 +1,13 @@
 // actor.h - the record of anything drawn from a sprite sheet (the cat and its
 // food bowl), the cat's animation sequences, and their small helpers.
 //
-// Both actors live in the App record from start-up to exit. The cat is built by
+// Both actors live in the World record from start-up to exit. The cat is built by
 // initCat; the bowl by setUpFood. Release both with releaseActors.
 #pragma once
 #include <cstdint>
 #include "app/config.h"
 #include "platform/kit.h"
+#include "platform/random.h"
 
 // The cat's behaviour states. There is no state 3.
 enum PetState : int32_t {
@@ -72,10 +73,10 @@ struct CellRect {
 
 // Builds the cat in a zero-filled record: its 128 x 256 recoloured artwork and
 // the two 256 x 512 sheets that show it doubled (views, no pixels), its fifteen
-// sequences, its place at the top of the screen at a random x (one randomUnit
-// draw). Reports "Could not create gfx(0)" / "(1)" through printLine when a
+// sequences, its place at the top of the screen at a random x (one draw
+// from the generator). Reports "Could not create gfx(0)" / "(1)" through printLine when a
 // sheet cannot be made, and goes on.
-void initCat(Kit* kit, Actor* cat, int workAreaWidth, int workAreaHeight);
+void initCat(Kit* kit, RandomState* random, Actor* cat, int workAreaWidth, int workAreaHeight);
 // The food bowl: 32 x 32 cells, hidden; its 128 x 128 sheet comes with buildFoodSheet.
 void setUpFood(Actor* food);
 // Keeps `frame` inside the current sequence: past the end it goes back to

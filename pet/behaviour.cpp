@@ -1,6 +1,6 @@
 // behaviour.cpp - see behaviour.h.
 #include "pet/behaviour.h"
-#include "app/app.h"
+#include "pet/world.h"
 #include "pet/cursor_play.h"
 #include "pet/monitors.h"
 #include "pet/motion.h"
@@ -20,41 +20,44 @@ void setState(Actor* cat, int32_t state, int32_t sequence) {
 }
 
 // The sound is fire and forget: the state changes whether it plays or not.
-void meow(App* app) {
-    if (!app->quiet) playMeow(app->kit);
-    setState(&app->cat, Meowing, MEOW_SEQUENCE);
+void meow(World* world) {
+    if (!world->quiet) {
+        if (world->kit) playMeow(world->kit);
+        else world->changeSeen = 1;
+    }
+    setState(&world->cat, Meowing, MEOW_SEQUENCE);
 }
 
 // Play tests, in order. Only the first whose tick and distance conditions hold
 // is pursued, even when its hunger condition or its draw then fails.
-void playTests(App* app, int64_t dx, int64_t dy, int64_t d2) {
-    Actor* cat = &app->cat;
+void playTests(World* world, int64_t dx, int64_t dy, int64_t d2) {
+    Actor* cat = &world->cat;
     const bool fed = cat->hunger < HUNGRY;
     if (cat->stateTicks >= PLAY_SETTLE_TICKS && d2 < SWAT_UP_REACH2 && magnitude(dx) <= SWAT_UP_SPREAD) {
-        if (fed && randomUnit(app->kit) < SWAT_CHANCE) {
+        if (fed && drawUnit(world) < SWAT_CHANCE) {
             setState(cat, SwatUp, SWAT_UP_SEQUENCE);
             cat->vx = 0;
         }
     } else if (cat->stateTicks >= PLAY_SETTLE_TICKS && d2 < SWAT_SIDE_REACH2 && magnitude(dy) <= SWAT_SIDE_SPREAD) {
-        if (fed && randomUnit(app->kit) < SWAT_CHANCE) {
+        if (fed && drawUnit(world) < SWAT_CHANCE) {
             setState(cat, SwatSide, SWAT_SIDE_SEQUENCE);
             cat->vx = 0;
         }
     } else if (cat->stateTicks >= STALK_SETTLE_TICKS && STALK_NEAR2 <= d2 && d2 < STALK_FAR2) {
-        if (fed && randomUnit(app->kit) < STALK_CHANCE) {
+        if (fed && drawUnit(world) < STALK_CHANCE) {
             // The crouch starts from whatever sequence and frame the cat shows.
             cat->state = Stalking;
             cat->stateTicks = 0;
             cat->vx = 0;
         }
     } else if (cat->stateTicks >= MEOW_IDLE_TICKS) {
-        if (randomUnit(app->kit) < MEOW_CHANCE) meow(app);
+        if (drawUnit(world) < MEOW_CHANCE) meow(world);
     }
 }
 
-void followCursor(App* app) {
-    Actor* cat = &app->cat;
-    const int64_t x = cat->x, middle = x + cat->width / 2, cursorX = app->cursorX;
+void followCursor(World* world) {
+    Actor* cat = &world->cat;
+    const int64_t x = cat->x, middle = x + cat->width / 2, cursorX = world->cursorX;
     if (cursorX < middle && cat->facing == 1) {
         cat->facing = 0;
         cat->stateTicks = 0;
@@ -70,17 +73,17 @@ void followCursor(App* app) {
     // The edges of the monitors it is on stop only new walking: a walk under
     // way runs on into the side clamps.
     DesktopLayout single;
-    const DesktopLayout& desktop = *layoutOf(app, &single);
+    const DesktopLayout& desktop = *layoutOf(world, &single);
     const MonitorSpan span = spanAt(&desktop, middle, (int64_t)cat->y + (cat->height >> 1));
     if (cursorX - MIDDLE_OFFSET < x - cat->width && x > span.left) walkStep(cat, -1);
     if (cursorX - MIDDLE_OFFSET > x + cat->width && x < span.right - cat->width) walkStep(cat, 1);
-    checkGroundAhead(app);
+    checkGroundAhead(world);
 }
 
 // Every step runs; one that changes the state does not stop the later ones and
 // the last write of the frame wins.
-void idleGrounded(App* app) {
-    Actor* cat = &app->cat;
+void idleGrounded(World* world) {
+    Actor* cat = &world->cat;
     if (cat->sequence == WALK_SEQUENCE || cat->sequence == RUN_SEQUENCE) {
         // vx keeps its value, so a walk goes on for 6 ticks after the last frame
         // that set it.
@@ -95,37 +98,37 @@ void idleGrounded(App* app) {
     }
 
     cat->y = cat->groundY;
-    const int64_t dx = (int64_t)app->cursorX - cat->x - MIDDLE_OFFSET;
-    const int64_t dy = (int64_t)app->cursorY - cat->y - MIDDLE_OFFSET;
+    const int64_t dx = (int64_t)world->cursorX - cat->x - MIDDLE_OFFSET;
+    const int64_t dy = (int64_t)world->cursorY - cat->y - MIDDLE_OFFSET;
     const int64_t d2 = dx * dx + dy * dy;
 
-    if (cat->sequence != WALK_SEQUENCE && cat->sequence != RUN_SEQUENCE) playTests(app, dx, dy, d2);
+    if (cat->sequence != WALK_SEQUENCE && cat->sequence != RUN_SEQUENCE) playTests(world, dx, dy, d2);
 
     if (cat->vy > 0) {
         cat->vy = 0;
         cat->stateTicks = 0;
     }
 
-    if (app->carryingCursor == 1) carryingWalk(app);
+    if (world->carryingCursor == 1) carryingWalk(world);
     // A cursor at or beyond the right of every work area is not followed; a
     // walk under way runs out by itself.
     else {
         DesktopLayout single;
-    const DesktopLayout& desktop = *layoutOf(app, &single);
-        if (app->cursorX < desktopRight(&desktop)) followCursor(app);
+    const DesktopLayout& desktop = *layoutOf(world, &single);
+        if (world->cursorX < desktopRight(&desktop)) followCursor(world);
     }
 
-    if (cat->hunger > HUNGRY && randomUnit(app->kit) < HUNGRY_MEOW_CHANCE) {
-        meow(app);
+    if (cat->hunger > HUNGRY && drawUnit(world) < HUNGRY_MEOW_CHANCE) {
+        meow(world);
         cat->vx = 0;
-        app->carryingCursor = -1;
+        world->carryingCursor = -1;
     }
 }
 
-void eating(App* app) {
-    Actor* cat = &app->cat;
-    Actor* food = &app->food;
-    if (!app->grounded) {
+void eating(World* world) {
+    Actor* cat = &world->cat;
+    Actor* food = &world->food;
+    if (!world->grounded) {
         food->stateTicks = -1;
         cat->state = Idle;
         cat->stateTicks = 0;
@@ -157,30 +160,30 @@ int32_t foodStage(int32_t hunger) {
     return clampToInt32(FOOD_EMPTY_STAGE - q);
 }
 
-void dragStart(App* app) {
-    Actor* cat = &app->cat;
-    const int64_t cx = app->cursorX, cy = app->cursorY, x = cat->x, y = cat->y;
+void dragStart(World* world) {
+    Actor* cat = &world->cat;
+    const int64_t cx = world->cursorX, cy = world->cursorY, x = cat->x, y = cat->y;
     if (!(x <= cx && cx <= x + cat->width && y <= cy && cy <= y + cat->height)) return;
-    if (!((app->buttons & 1) && app->buttons > 0 && app->dragActive == -1)) return;
-    if (app->menuPressHeld) return;
-    app->clickLatch = 1;
+    if (!((world->buttons & 1) && world->buttons > 0 && world->dragActive == -1)) return;
+    if (world->menuPressHeld) return;
+    world->clickLatch = 1;
     cat->state = Dragged;
     cat->frame = 0;
-    app->menuLabels[MENU_SLEEP_ITEM] = SLEEP_LABEL;
-    app->food.stateTicks = -1;
-    app->dragActive = 1;
+    world->menuLabels[MENU_SLEEP_ITEM] = SLEEP_LABEL;
+    world->food.stateTicks = -1;
+    world->dragActive = 1;
 }
 
-void stateAction(App* app) {
-    Actor* cat = &app->cat;
-    const int grounded = app->grounded;
+void stateAction(World* world) {
+    Actor* cat = &world->cat;
+    const int grounded = world->grounded;
     switch (cat->state) {
     case Idle:
-        if (grounded) idleGrounded(app);
+        if (grounded) idleGrounded(world);
         else freeFallStep(cat);
         break;
     case Eating:
-        eating(app);
+        eating(world);
         break;
     case Sleeping:
         if (grounded) {
@@ -225,30 +228,30 @@ void stateAction(App* app) {
         break;
     case Dragged:
         cat->sequence = HANG_SEQUENCE;
-        cat->x = clampToInt32((int64_t)app->cursorX - DRAG_HOLD_X);
-        cat->y = clampToInt32((int64_t)app->cursorY - DRAG_HOLD_Y);
+        cat->x = clampToInt32((int64_t)world->cursorX - DRAG_HOLD_X);
+        cat->y = clampToInt32((int64_t)world->cursorY - DRAG_HOLD_Y);
         cat->facing = 0;
         break;
     case Stalking:
-        stalkingAction(app);
+        stalkingAction(world);
         break;
     case SwatUp:
-        swatUpAction(app);
+        swatUpAction(world);
         break;
     case SwatSide:
-        swatSideAction(app);
+        swatSideAction(world);
         break;
     case Airborne:
         if (grounded) landAirborne(cat);
-        else flightStep(app);
+        else flightStep(world);
         break;
     default:
         break;
     }
 }
 
-void tickNeeds(App* app) {
-    Actor* cat = &app->cat;
+void tickNeeds(World* world) {
+    Actor* cat = &world->cat;
     // Step 7 of the next frame brings frame back inside its sequence; the guard
     // only matters for a value no sequence reaches.
     if (cat->frame < INT32_MAX) cat->frame++;
@@ -259,7 +262,7 @@ void tickNeeds(App* app) {
             cat->energy++;
         } else {
             cat->state = Waking;
-            app->menuLabels[MENU_SLEEP_ITEM] = SLEEP_LABEL;
+            world->menuLabels[MENU_SLEEP_ITEM] = SLEEP_LABEL;
             cat->frame = 0;
             cat->stateTicks = 0;
         }
@@ -267,11 +270,11 @@ void tickNeeds(App* app) {
         if (cat->vy != 0) cat->state = Idle;
     } else if (cat->energy > 0) {
         cat->energy--;
-    } else if (cat->state != Dragged && cat->state != Eating && app->grounded == 1) {
+    } else if (cat->state != Dragged && cat->state != Eating && world->grounded == 1) {
         cat->state = Sleeping;
-        app->menuLabels[MENU_SLEEP_ITEM] = WAKE_LABEL;
+        world->menuLabels[MENU_SLEEP_ITEM] = WAKE_LABEL;
         cat->frame = 0;
-        app->carryingCursor = -1;
+        world->carryingCursor = -1;
         cat->stateTicks = 0;
     }
 }

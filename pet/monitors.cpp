@@ -16,10 +16,10 @@ int64_t distance2(const ScreenRect& r, int64_t x, int64_t y) {
 
 }  // namespace
 
-const DesktopLayout* layoutOf(const App* app, DesktopLayout* single) {
-    if (app->desktop.monitorCount > 0) return &app->desktop;
+const DesktopLayout* layoutOf(const World* world, DesktopLayout* single) {
+    if (world->desktop.monitorCount > 0) return &world->desktop;
     single->monitorCount = 1;
-    const ScreenRect area{0, 0, app->workAreaWidth, app->workAreaHeight};
+    const ScreenRect area{0, 0, world->workAreaWidth, world->workAreaHeight};
     single->monitors[0] = Monitor{area, area};
     single->scale = 1;
     return single;
@@ -85,23 +85,23 @@ void holdLayout(DesktopLayout* desktop) {
     if (desktop->scale < 1) desktop->scale = 1;
 }
 
-void takeDesktop(App* app) {
-    queryDesktop(app->kit, &app->desktop);
-    holdLayout(&app->desktop);
-    const ScreenRect& primary = app->desktop.monitors[0].workArea;
-    app->workAreaWidth = primary.right - primary.left;
-    app->workAreaHeight = primary.bottom - primary.top;
+void takeDesktop(World* world) {
+    queryDesktop(world->kit, &world->desktop);
+    holdLayout(&world->desktop);
+    const ScreenRect& primary = world->desktop.monitors[0].workArea;
+    world->workAreaWidth = primary.right - primary.left;
+    world->workAreaHeight = primary.bottom - primary.top;
 }
 
-void adoptDesktop(App* app) {
-    takeDesktop(app);
-    const ScreenRect& primary = app->desktop.monitors[0].workArea;
-    surveyWindows(app);
+void adoptDesktop(World* world) {
+    takeDesktop(world);
+    const ScreenRect& primary = world->desktop.monitors[0].workArea;
+    surveyWindows(world);
 
-    Actor* cat = &app->cat;
+    Actor* cat = &world->cat;
     if (cat->state == Dragged) return;
     const int64_t midX = (int64_t)cat->x + MIDDLE_OFFSET, midY = (int64_t)cat->y + MIDDLE_OFFSET;
-    const DesktopLayout* desktop = &app->desktop;
+    const DesktopLayout* desktop = &world->desktop;
     for (int i = 0; i < desktop->monitorCount; i++)
         if (holds(desktop->monitors[i].workArea, midX, midY)) return;
 
@@ -111,15 +111,15 @@ void adoptDesktop(App* app) {
         if (r.left <= midX && midX < r.right) column = i;
     }
     if (column >= 0) {
-        dropCatFrom(app, cat->x, desktop->monitors[column].workArea.top + 1);
+        dropCatFrom(world, cat->x, desktop->monitors[column].workArea.top + 1);
     } else {
-        dropCatFrom(app, primary.left + (int32_t)std::nearbyint(randomUnit(app->kit) * app->workAreaWidth),
+        dropCatFrom(world, primary.left + (int32_t)std::nearbyint(drawUnit(world) * world->workAreaWidth),
                     primary.top + 1);
     }
 }
 
-void dropCatFrom(App* app, int32_t x, int32_t y) {
-    Actor* cat = &app->cat;
+void dropCatFrom(World* world, int32_t x, int32_t y) {
+    Actor* cat = &world->cat;
     cat->x = x;
     cat->y = y;
     cat->prevX = cat->x;
@@ -129,5 +129,5 @@ void dropCatFrom(App* app, int32_t x, int32_t y) {
     cat->sequence = SIT_SEQUENCE;
     cat->frame = 0;
     cat->stateTicks = 0;
-    app->food.stateTicks = -1;
+    world->food.stateTicks = -1;
 }

@@ -8,7 +8,7 @@
 // Nothing here calls the desktop, except adoptDesktop's one random draw.
 #pragma once
 #include <cstdint>
-#include "app/app.h"
+#include "pet/world.h"
 
 // The horizontal run of monitors the cat may walk along, and the top it may be
 // thrown up to: from the monitor under (x, y), through every monitor beside it
@@ -26,10 +26,10 @@ struct MonitorSpan {
     int leftWall, rightWall;  // 1: a wall at that edge
 };
 
-// The layout the rules read: the App's desktop, or for an App put together by
+// The layout the rules read: the World's desktop, or for a World put together by
 // hand without one, a single monitor of its work area's size at (0, 0), built
 // in *single (left untouched otherwise, so the common case copies nothing).
-const DesktopLayout* layoutOf(const App* app, DesktopLayout* single);
+const DesktopLayout* layoutOf(const World* world, DesktopLayout* single);
 // The monitor whose work area holds the point; else the nearest one.
 int monitorNear(const DesktopLayout* desktop, int64_t x, int64_t y);
 MonitorSpan spanAt(const DesktopLayout* desktop, int64_t x, int64_t y);
@@ -43,14 +43,14 @@ int64_t desktopRight(const DesktopLayout* desktop);
 void holdLayout(DesktopLayout* desktop);
 // The layout from the desktop at start-up, held as above, and the primary
 // monitor's work-area size in workAreaWidth and workAreaHeight.
-void takeDesktop(App* app);
+void takeDesktop(World* world);
 // The new layout from the desktop, taken at the start of a frame when
 // desktopChanged says so. A cat whose middle no work area holds any more falls
 // again from the top: of a monitor that still shows its column, else of the
 // primary at a random column (one draw), as at start-up. A dragged cat stays in
 // the hand. The windows are surveyed again at once in the new coordinates.
-void adoptDesktop(App* app);
+void adoptDesktop(World* world);
 // The cat falls afresh from (x, y), program px, as at start-up: at rest,
 // sitting, its state and its food's reset. Used for a cat the desktop lost
 // and for one the user called.
-void dropCatFrom(App* app, int32_t x, int32_t y);
+void dropCatFrom(World* world, int32_t x, int32_t y);

@@ -57,11 +57,11 @@ int32_t groundUnder(const SurfaceRect* surfaces, int surfaceCount, int workAreaH
     return clampToInt32(groundLine(surfaces, surfaceCount, (int64_t)workAreaHeight - FOOT_OFFSET, px, py, &index));
 }
 
-int32_t groundAt(const App* app, int32_t px, int32_t py, int* surfaceIndex) {
+int32_t groundAt(const World* world, int32_t px, int32_t py, int* surfaceIndex) {
     DesktopLayout single;
-    const DesktopLayout& desktop = *layoutOf(app, &single);
+    const DesktopLayout& desktop = *layoutOf(world, &single);
     int index = -1;
-    int64_t line = groundLine(app->surfaces, app->surfaceCount, floorLineAt(&desktop, px, py), px, py, &index);
+    int64_t line = groundLine(world->surfaces, world->surfaceCount, floorLineAt(&desktop, px, py), px, py, &index);
     if (surfaceIndex) *surfaceIndex = index;
     return clampToInt32(line);
 }
@@ -84,9 +84,9 @@ void freeFallStep(Actor* cat) {
     cat->sequence = cat->vy < 0 ? LEAP_SEQUENCE : FALL_SEQUENCE;
 }
 
-void flightStep(App* app) {
-    Actor* cat = &app->cat;
-    catchTest(app);
+void flightStep(World* world) {
+    Actor* cat = &world->cat;
+    catchTest(world);
     cat->vx *= AIR_DRAG;
     if (cat->vy < MAX_FALL_SPEED) cat->vy += GRAVITY;
     cat->sequence = cat->vy < 0 ? LEAP_SEQUENCE : FALL_SEQUENCE;
@@ -113,14 +113,14 @@ void jumpAtLedge(Actor* cat) {
     cat->vy = JUMP_VY;
 }
 
-void checkGroundAhead(App* app) {
-    Actor* cat = &app->cat;
+void checkGroundAhead(World* world) {
+    Actor* cat = &world->cat;
     int32_t px = roundToInt(cat->x + cat->vx);
     int32_t py = roundToInt(cat->y + cat->vy);
-    int32_t g = groundAt(app, px, py, nullptr);
+    int32_t g = groundAt(world, px, py, nullptr);
     if (g == cat->groundY) return;
-    double u = randomUnit(app->kit);
-    if (app->carryingCursor != 1) {
+    double u = drawUnit(world);
+    if (world->carryingCursor != 1) {
         // Otherwise it walks on and falls once the ground under it is gone.
         if (u < LEDGE_CHANCE) jumpAtLedge(cat);
     } else if (u < LEDGE_CHANCE) {
@@ -131,17 +131,17 @@ void checkGroundAhead(App* app) {
     }
 }
 
-void clampAndSnap(App* app) {
-    Actor* cat = &app->cat;
+void clampAndSnap(World* world) {
+    Actor* cat = &world->cat;
     const int32_t half = cat->width >> 1;
     // Held at the edges of the monitors it is on (monitors.h): half over the
     // desktop's outer edges, as at a single screen's, wholly inside a wall.
     DesktopLayout single;
-    const DesktopLayout& desktop = *layoutOf(app, &single);
+    const DesktopLayout& desktop = *layoutOf(world, &single);
     const MonitorSpan span = spanAt(&desktop, (int64_t)cat->x + half, (int64_t)cat->y + (cat->height >> 1));
     // At a wall the cat stops exactly where the walking rules stop a new walk,
     // so a walk that ran into it does not set off again; one in the air bounces.
-    const bool standing = app->grounded == 1;
+    const bool standing = world->grounded == 1;
     if (span.leftWall) {
         if (cat->x < span.left) {
             cat->x = clampToInt32(span.left);
@@ -164,7 +164,7 @@ void clampAndSnap(App* app) {
         cat->x = clampToInt32(span.right - half - 1);
         cat->vx *= EDGE_BOUNCE;
     }
-    if (cat->state != Dragged && app->grounded == 1) cat->y = cat->groundY;
+    if (cat->state != Dragged && world->grounded == 1) cat->y = cat->groundY;
 }
 
 void integrate(Actor* cat) {
@@ -175,17 +175,17 @@ void integrate(Actor* cat) {
     cat->x = roundToInt(cat->x + cat->vx);
 }
 
-void releaseDrag(App* app) {
-    Actor* cat = &app->cat;
-    if ((app->buttons & 1) || app->buttons < 0 || app->dragActive < 0 || cat->state != Dragged) return;
+void releaseDrag(World* world) {
+    Actor* cat = &world->cat;
+    if ((world->buttons & 1) || world->buttons < 0 || world->dragActive < 0 || cat->state != Dragged) return;
     cat->state = Idle;
     // In doubles: the platform may report any cursor position.
-    cat->vx = ((double)app->cursorX - app->prevCursorX) * THROW_FACTOR;
-    cat->vy = ((double)app->cursorY - app->prevCursorY) * THROW_FACTOR;
+    cat->vx = ((double)world->cursorX - world->prevCursorX) * THROW_FACTOR;
+    cat->vy = ((double)world->cursorY - world->prevCursorY) * THROW_FACTOR;
     cat->y = clampToInt32((int64_t)cat->y - THROW_LIFT);
-    app->dragActive = -1;
+    world->dragActive = -1;
 }
 
-void forgetEndedDrag(App* app) {
-    if (app->cat.state != Dragged) app->dragActive = -1;
+void forgetEndedDrag(World* world) {
+    if (world->cat.state != Dragged) world->dragActive = -1;
 }

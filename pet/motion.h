@@ -4,10 +4,10 @@
 //
 // Positions are program pixels: the primary monitor's work area begins at (0, 0);
 // velocities are pixels per simulation frame, positive down and right. Every
-// procedure works on the App it is given and allocates nothing.
+// procedure works on the World it is given and allocates nothing.
 #pragma once
 #include <cstdint>
-#include "app/app.h"
+#include "pet/world.h"
 
 // The nearest integer, halves to even. Values beyond the 32-bit range are held
 // at its ends and NaN gives 0, so no conversion is ever undefined.
@@ -36,7 +36,7 @@ int32_t groundUnder(const SurfaceRect* surfaces, int surfaceCount, int workAreaH
 // The standing line of the running program: as groundUnder over its surveyed
 // windows, with the floor of the monitor under the cat's middle (monitors.h).
 // *surfaceIndex, when given: the surface whose top it is, -1 for the floor.
-int32_t groundAt(const App* app, int32_t px, int32_t py, int* surfaceIndex);
+int32_t groundAt(const World* world, int32_t px, int32_t py, int* surfaceIndex);
 
 // 1 when the cat stands on groundY this frame: falling (vy > 0) it counts as
 // standing once y + vy + 1 (rounded) reaches the line, otherwise only exactly on it.
@@ -47,13 +47,13 @@ int groundedTest(const Actor* cat);
 void freeFallStep(Actor* cat);
 // Airborne and not standing: the cursor catch, air drag, gravity without a
 // limit of its own (vy levels off below 27); facing is kept.
-void flightStep(App* app);
+void flightStep(World* world);
 // Airborne and standing: on the line, back to Idle.
 void landAirborne(Actor* cat);
 // After the walking rules have set vx and facing: where the ground one frame on
 // differs from groundY, one draw decides between jumping, walking on (following
 // the cursor) or turning back (carrying it).
-void checkGroundAhead(App* app);
+void checkGroundAhead(World* world);
 // One frame of walking (direction -1 left, 1 right): running at 4 px per frame
 // while energy is above 600, else walking at 2; faces that way; stateTicks 0.
 void walkStep(Actor* cat, int direction);
@@ -64,13 +64,13 @@ void jumpAtLedge(Actor* cat);
 // it half the cat may hang (clamped back to one pixel less, vx times -0.3).
 // A wall (monitors.h) holds the whole cat on its own monitor: a standing cat
 // stops there (vx 0) where a walk would stop, a cat in the air bounces.
-void clampAndSnap(App* app);
+void clampAndSnap(World* world);
 // prevX/prevY, then the position moves by the velocity, rounded halves to even.
 void integrate(Actor* cat);
 // On the first frame that sees the left button up while dragging: the cat is
 // thrown with 0.7 times the cursor's movement over the last frame.
-void releaseDrag(App* app);
+void releaseDrag(World* world);
 // The drag flag follows the cat: once the cat is in any state but Dragged, no
 // drag is active, however it got there, so the next press can grab it again.
 // Before the grab test and after the release.
-void forgetEndedDrag(App* app);
+void forgetEndedDrag(World* world);

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 #include "platform/kit.h"
-struct App;
+struct World;
 
 struct RideMark {
     WindowHandle window;  // 0: the cat stands on no window
@@ -12,8 +12,8 @@ struct RideMark {
 
 // Before the survey: the window whose top the cat stands on now, if any. A
 // dragged cat, or one not standing this frame, rides nothing.
-RideMark markRide(const App* app);
+RideMark markRide(const World* world);
 // After the survey: when that window moved up, down by at most RIDE_MAX_DROP or
 // sideways (at most RIDE_MAX_SHIFT), the cat and its ground move as far. A window
 // gone, hidden, moved farther down or away leaves the cat to the usual rules.
-void rideWindow(App* app, RideMark mark);
+void rideWindow(World* world, RideMark mark);

@@ -1,6 +1,6 @@
 // simulation.cpp - the order of one simulation frame, the tick and the tick clock.
 #include "pet/simulation.h"
-#include "app/app.h"
+#include "pet/world.h"
 #include "gfx/compose.h"
 #include "pet/behaviour.h"
 #include "pet/cursor_play.h"
@@ -8,52 +8,56 @@
 #include "pet/ride.h"
 #include "pet/survey.h"
 
-static void tick(App* app) {
-    tickNeeds(app);
-    const RideMark ride = markRide(app);
-    surveyWindows(app);
-    rideWindow(app, ride);
-    letGoByChance(app);
-    app->tickCount++;
+static void tick(World* world) {
+    tickNeeds(world);
+    const RideMark ride = markRide(world);
+    takeSurveyedWindows(world);
+    rideWindow(world, ride);
+    letGoByChance(world);
+    world->tickCount++;
 }
 
-void simulationFrame(App* app) {
-    Actor* cat = &app->cat;
+void simulationFrame(World* world) {
+    Actor* cat = &world->cat;
 
     // 1. The desktop cursor stands in for the window-relative mouse from here on.
-    getCursorPos(app->kit, &app->cursorX, &app->cursorY);
-    app->mouseX = app->cursorX;
-    app->mouseY = app->cursorY;
+    // A frame computed ahead holds the one the last live frame read.
+    if (world->kit) getCursorPos(world->kit, &world->deskCursorX, &world->deskCursorY);
+    world->cursorX = world->deskCursorX;
+    world->cursorY = world->deskCursorY;
+    world->mouseX = world->cursorX;
+    world->mouseY = world->cursorY;
     // 2.
-    cat->groundY = groundAt(app, cat->x, cat->y, nullptr);
+    cat->groundY = groundAt(world, cat->x, cat->y, nullptr);
     // 3. Before the grab test, so a click on a carrying cat both drops the
     // cursor and starts the drag.
-    holdCursorAtMouth(app);
+    holdCursorAtMouth(world);
     // Whatever took the cat out of the user's hand since the last frame (the
     // menu's FEED or SLEEP, a fall, a swat) ended the drag with it.
-    forgetEndedDrag(app);
+    forgetEndedDrag(world);
     // 4.
-    dragStart(app);
+    dragStart(world);
     // 5.
-    app->grounded = groundedTest(cat);
+    world->grounded = groundedTest(cat);
     // 6.
-    stateAction(app);
+    stateAction(world);
     // 7.
     boundFrame(cat);
     // 8.
-    clampAndSnap(app);
+    clampAndSnap(world);
     // 9. Drawn where the cat stands now; the move below shows next frame.
-    composeFrame(app);
+    composeFrame(world);
     // 10.
     integrate(cat);
-    // 11. At most one tick per frame: ticks missed are not made up.
-    if (readClock(app->kit) > app->lastTickTime + TICK_PERIOD) tick(app);
+    // 11. At most one tick per frame: ticks missed are not made up. The clock
+    // is the frame's time on the ideal schedule, live or computed ahead.
+    if (world->lastFrameTime > world->lastTickTime + TICK_PERIOD) tick(world);
     // 12.
-    releaseDrag(app);
-    forgetEndedDrag(app);
-    // 13. A test of its own, on a fresh reading.
-    double now = readClock(app->kit);
-    if (now > app->lastTickTime + TICK_PERIOD) app->lastTickTime = now;
-    app->prevCursorX = app->cursorX;
-    app->prevCursorY = app->cursorY;
+    releaseDrag(world);
+    forgetEndedDrag(world);
+    // 13. A test of its own.
+    const double now = world->lastFrameTime;
+    if (now > world->lastTickTime + TICK_PERIOD) world->lastTickTime = now;
+    world->prevCursorX = world->cursorX;
+    world->prevCursorY = world->cursorY;
 }

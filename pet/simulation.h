@@ -1,8 +1,8 @@
 // simulation.h - one simulation frame of the cat's life (run while no menu is
 // open), with the tick inside it.
 #pragma once
-struct App;
+struct World;
 
 // The thirteen steps: cursor, ground, carried cursor, grab, grounded test, state
 // action, frame bound, clamps, composition, integration, tick, throw, tick clock.
-void simulationFrame(App* app);
+void simulationFrame(World* world);

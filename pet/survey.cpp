@@ -1,7 +1,7 @@
 // survey.cpp - see survey.h.
 #include "pet/survey.h"
 #include <cstring>
-#include "app/app.h"
+#include "pet/world.h"
 #include "pet/monitors.h"
 
 namespace {
@@ -13,15 +13,16 @@ const char COPY_MARK[] = "purrl";
 
 int isGroundWindow(int traits) { return traits == 0 ? 1 : 0; }
 
-void surveyWindows(App* app) {
-    Kit* kit = app->kit;
+// The walk of surveyWindows, into the records given.
+static void surveyInto(World* world, SurfaceRect* surfaces, WindowHandle* windows, int* surfaceCount) {
+    Kit* kit = world->kit;
     int count = 0;
     DesktopLayout single;
-    const DesktopLayout& desktop = *layoutOf(app, &single);
+    const DesktopLayout& desktop = *layoutOf(world, &single);
     // Monitors on which a maximised window hides the rest.
     const unsigned everyMonitor = (1u << desktop.monitorCount) - 1u;
     unsigned hidden = 0;
-    WindowHandle window = app->ownWindow;
+    WindowHandle window = world->ownWindow;
     while (window != 0) {
         uint32_t processId = windowProcessId(kit, window);
         // Eight characters and a terminator, cleared for each window; the limit
@@ -35,7 +36,7 @@ void surveyWindows(App* app) {
 
         // What kind of window it is, asked last and only of windows that pass
         // the tests above: a plain desktop pays one question more a window.
-        if (processId != app->ownProcessId && visible != 0 && std::strcmp(title, OWN_TITLE) != 0 &&
+        if (processId != world->ownProcessId && visible != 0 && std::strcmp(title, OWN_TITLE) != 0 &&
             isGroundWindow(windowTraits(kit, window))) {
             const int maximised = isWindowMaximised(kit, window);
             ScreenRect rect{};
@@ -48,13 +49,26 @@ void surveyWindows(App* app) {
                 hidden |= monitor;
                 if (hidden == everyMonitor) break;
             } else if (!(hidden & monitor)) {
-                app->surfaces[count] = SurfaceRect{rect.left, rect.right, rect.top, rect.bottom};
-                app->surfaceWindows[count] = window;
+                surfaces[count] = SurfaceRect{rect.left, rect.right, rect.top, rect.bottom};
+                windows[count] = window;
                 count++;
                 if (count > MAX_SURFACE_INDEX) break;
             }
         }
         window = nextWindowBelow(kit, window);
     }
-    app->surfaceCount = count;
+    *surfaceCount = count;
+}
+
+void surveyWindows(World* world) { surveyInto(world, world->surfaces, world->surfaceWindows, &world->surfaceCount); }
+
+void readWindowList(World* world) { surveyInto(world, world->seen.surfaces, world->seen.windows, &world->seen.count); }
+
+void takeSurveyedWindows(World* world) {
+    const int count = world->seen.count;
+    for (int i = 0; i < count; i++) {
+        world->surfaces[i] = world->seen.surfaces[i];
+        world->surfaceWindows[i] = world->seen.windows[i];
+    }
+    world->surfaceCount = count;
 }

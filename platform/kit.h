@@ -1,5 +1,5 @@
 // kit.h - the graphics kit: the pet's window, its 16-bit frame buffer, images,
-// drawing, mouse, keys, clock, sleep and random numbers.
+// drawing, mouse, keys, clock and sleep.
 //
 // Two halves. The drawing half (images, lines, boxes, pixels, transparent copy,
 // text) is portable code in platform/ shared by every backend, and is what the
@@ -175,15 +175,18 @@ void waitUntil(Kit* kit, double deadline);
 // or up, the window list, the work areas or the session's state changed, a
 // notification-area command or the end of the session arrived). Returns
 // non-zero when such a change ended the wait before the deadline; the change
-// itself is read by the usual calls (getMouse, getCursorPos, ...). A backend
-// that hears of no change sooner may always wait for the deadline and return 0.
+// itself is read by the usual calls (getMouse, getCursorPos, ...). The loop
+// sleeps through the frames it computed ahead (seconds of them) until this
+// returns, so a backend that cannot hear of such changes waits one frame
+// period at most and returns non-zero, as if one had come.
 int waitForInput(Kit* kit, double deadline);
-void seedRandom(Kit* kit, uint32_t seed);
 // Once at start-up: a seed that differs from one start to the next, from the
 // wall clock at its finest and the process id.
 uint32_t startSeed(Kit* kit);
-// Uniform in [0, 1).
-double randomUnit(Kit* kit);
+// Tests only: a draw in [0, 1) a test queued, served before the generator of
+// the cat's world (pet/world.h); returns 0 when none is queued, as every real
+// backend always does.
+int takeQueuedDraw(Kit* kit, double* value);
 // A line of text for the user (stderr or a debug channel).
 void printLine(Kit* kit, const char* text);
 

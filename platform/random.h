@@ -1,7 +1,8 @@
-// random.h - the uniform generator behind the kit's seedRandom/randomUnit, shared
+// random.h - the uniform generator the cat's world draws from (pet/world.h), shared
 // by the backends. xorshift64*: tiny state, good enough for a cat's moods.
 #pragma once
 #include <cstdint>
+#include "platform/kit.h"
 
 struct RandomState {
     uint64_t s;
@@ -36,4 +37,12 @@ inline uint32_t mixStartSeed(uint64_t wallSeconds, uint64_t wallNanoseconds, uin
     z = (z ^ (z >> 32)) * 0xD6E8FEB86659FD93ull;
     z = (z ^ (z >> 32)) * 0xD6E8FEB86659FD93ull;
     return (uint32_t)(z ^ (z >> 32));
+}
+
+// Uniform in [0, 1): a draw a test queued on the kit (takeQueuedDraw) when
+// there is a kit, else the next of the generator.
+inline double drawFrom(Kit* kit, RandomState* random) {
+    double queued = 0;
+    if (kit && takeQueuedDraw(kit, &queued)) return queued;
+    return randomNextUnit(random);
 }

@@ -190,7 +190,8 @@ int main(int argc, char** argv) {
     Kit* kit = scriptedKit();
     Actor cat{};
     Actor food{};
-    initCat(kit, &cat, 1280, 800);
+    RandomState random{1};
+    initCat(kit, &random, &cat, 1280, 800);
     if (!cat.sheets[0] || !cat.sheets[1]) {
         std::fprintf(stderr, "make_icon: out of memory for the sheets\n");
         return 1;

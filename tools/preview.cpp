@@ -220,7 +220,7 @@ int main(int argc, char** argv) {
     app.windowHeight = WINDOW_HEIGHT;
     app.workAreaWidth = 1280;
     app.workAreaHeight = 800;
-    initCat(app.kit, &app.cat, app.workAreaWidth, app.workAreaHeight);
+    initCat(app.kit, &app.random, &app.cat, app.workAreaWidth, app.workAreaHeight);
     // Middle of the work area, so the window never stops at an edge.
     app.cat.x = app.workAreaWidth / 2;
     app.cat.y = app.workAreaHeight / 2;

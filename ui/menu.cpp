@@ -3,7 +3,7 @@
 #include "ui/menu.h"
 #include <cmath>
 #include <cstring>
-#include "app/app.h"
+#include "pet/world.h"
 #include "app/build_info.h"
 #include "platform/page.h"
 
@@ -15,13 +15,13 @@ struct MenuGeometry {
 
 // Recomputed every frame from the window and the item count, so a longer
 // label list or another window size needs no other change.
-MenuGeometry menuGeometry(const App* app) {
+MenuGeometry menuGeometry(const World* world) {
     MenuGeometry g;
     g.width = MENU_PANEL_WIDTH;
-    g.height = app->lastMenuItem * MENU_ROW_HEIGHT + MENU_PANEL_PADDING;
-    g.left = (app->windowWidth >> 1) - (g.width >> 1);
+    g.height = world->lastMenuItem * MENU_ROW_HEIGHT + MENU_PANEL_PADDING;
+    g.left = (world->windowWidth >> 1) - (g.width >> 1);
     if (g.left < MENU_MIN_LEFT) g.left = MENU_MIN_LEFT;
-    g.top = app->windowHeight - MENU_BOTTOM_GAP - g.height;
+    g.top = world->windowHeight - MENU_BOTTOM_GAP - g.height;
     return g;
 }
 
@@ -32,17 +32,17 @@ void drawPanel(Image* screen, const MenuGeometry& g) {
     drawLine(screen, g.left, g.top, g.left, g.top + g.height, MENU_LIGHT, DRAW_LINE);
 }
 
-void performItem(App* app, int item) {
-    Actor* cat = &app->cat;
+void performItem(World* world, int item) {
+    Actor* cat = &world->cat;
     switch (item) {
     case MENU_WEBSITE_ITEM: {
         char page[PAGE_PATH_CAPACITY];
         char address[WEBSITE_ADDRESS_CAPACITY];
         page[0] = 0;
-        if (!WEBSITE_SETTING[0]) ownPagePath(app->kit, page, (int)sizeof page);
+        if (!WEBSITE_SETTING[0]) ownPagePath(world->kit, page, (int)sizeof page);
         // No address and no page: nothing is opened rather than a dead address.
-        if (websiteAddress(WEBSITE_SETTING, page, address, (int)sizeof address)) openWebAddress(app->kit, address);
-        app->menuMode = 0;
+        if (websiteAddress(WEBSITE_SETTING, page, address, (int)sizeof address)) openWebAddress(world->kit, address);
+        world->menuMode = 0;
         break;
     }
     case MENU_FEED_ITEM:
@@ -50,10 +50,10 @@ void performItem(App* app, int item) {
         if (cat->hunger >= HUNGRY) {
             cat->state = Eating;
             cat->vx = 0.0;
-            app->food.sequence = (int32_t)std::floor(randomUnit(app->kit) * FOOD_KINDS);
-            app->food.frame = 0;
-            app->food.stateTicks = 0;
-            app->menuMode = 0;
+            world->food.sequence = (int32_t)std::floor(drawUnit(world) * FOOD_KINDS);
+            world->food.frame = 0;
+            world->food.stateTicks = 0;
+            world->menuMode = 0;
         }
         break;
     case MENU_SLEEP_ITEM:
@@ -61,79 +61,79 @@ void performItem(App* app, int item) {
         // or waking, and relabels the item then.
         if (cat->state == Sleeping) {
             cat->energy = ENERGY_MAX;
-            app->menuLabels[MENU_SLEEP_ITEM] = "SLEEP";
+            world->menuLabels[MENU_SLEEP_ITEM] = "SLEEP";
         } else {
             cat->energy = 0;
-            app->menuLabels[MENU_SLEEP_ITEM] = "WAKE";
+            world->menuLabels[MENU_SLEEP_ITEM] = "WAKE";
         }
-        app->menuMode = 0;
+        world->menuMode = 0;
         break;
     case MENU_SETTINGS_ITEM:
         // The latch keeps the choosing press from picking in the panel.
-        app->menuMode = 2;
-        app->clickLatch = 1;
+        world->menuMode = 2;
+        world->clickLatch = 1;
         break;
     default:
-        app->menuMode = 0;
+        world->menuMode = 0;
         break;
     }
 }
 
 }  // namespace
 
-WindowBox menuBox(const App* app) {
-    MenuGeometry g = menuGeometry(app);
+WindowBox menuBox(const World* world) {
+    MenuGeometry g = menuGeometry(world);
     return WindowBox{g.left - 1, g.top - 1, g.left + g.width + 1, g.top + g.height + 1};
 }
 
-int contextMenuFrame(App* app) {
-    Image* screen = screenImage(app->kit);
+int contextMenuFrame(World* world) {
+    Image* screen = screenImage(world->kit);
     int hoveredItem = -1;
-    MenuGeometry g = menuGeometry(app);
+    MenuGeometry g = menuGeometry(world);
     // One update for the whole panel, so the window never shows it half drawn.
-    lockScreen(app->kit);
+    lockScreen(world->kit);
 
     drawPanel(screen, g);
 
-    for (int i = 0; i <= app->lastMenuItem; i++) {
+    for (int i = 0; i <= world->lastMenuItem; i++) {
         int r = g.top + MENU_ROW_HEIGHT * i;
         // Strict bounds: the edge columns and the rows between two bands hover nothing.
-        if (g.left < app->mouseX && app->mouseX < g.left + g.width && r + MENU_BAND_TOP < app->mouseY &&
-            app->mouseY < r + MENU_BAND_BOTTOM) {
+        if (g.left < world->mouseX && world->mouseX < g.left + g.width && r + MENU_BAND_TOP < world->mouseY &&
+            world->mouseY < r + MENU_BAND_BOTTOM) {
             drawLine(screen, g.left + MENU_BAR_INSET, r + MENU_BAR_TOP, g.left + MENU_BAR_INSET + (g.width - MENU_BAR_TRIM),
                      r + MENU_BAR_BOTTOM, MENU_LIGHT, DRAW_FILLED_BOX);
             hoveredItem = i;
         }
-        const char* label = app->menuLabels[i];
+        const char* label = world->menuLabels[i];
         int textX = g.left + g.width / 2 - (FONT_SIZE / 2) * (int)std::strlen(label);
-        uint32_t colour = (i == MENU_FEED_ITEM && app->cat.hunger < HUNGRY) ? MENU_GREYED : MENU_LABEL;
+        uint32_t colour = (i == MENU_FEED_ITEM && world->cat.hunger < HUNGRY) ? MENU_GREYED : MENU_LABEL;
         drawText(screen, textX, r + MENU_LABEL_DROP, label, colour);
     }
     // The actions run with the screen unlocked: opening the web site hands over
     // to the desktop, which must never wait on our frame buffer.
-    unlockScreen(app->kit, g.top - 1, g.top + g.height + 1);
+    unlockScreen(world->kit, g.top - 1, g.top + g.height + 1);
 
-    if ((app->buttons & 1) && app->buttons >= 0 && app->clickLatch == 0 && hoveredItem >= 0) {
+    if ((world->buttons & 1) && world->buttons >= 0 && world->clickLatch == 0 && hoveredItem >= 0) {
         // QUIT leaves the panel on screen: the program ends before any erase.
         if (hoveredItem == MENU_QUIT_ITEM) {
-            app->menuMode = 0;
+            world->menuMode = 0;
             return 1;
         }
         // A menu moved to fit on the screen lies over the cat: the press that
         // chose from it was the menu's, and must not grab the cat once the
         // window goes back.
-        if (app->uiShiftX != 0 || app->uiShiftY != 0) app->menuPressHeld = 1;
-        performItem(app, hoveredItem);
+        if (world->uiShiftX != 0 || world->uiShiftY != 0) world->menuPressHeld = 1;
+        performItem(world, hoveredItem);
     }
 
     // An unreadable mouse reads as -1, bit 1 included: the menu closes when the
     // pointer leaves the window or another window becomes active.
-    if ((app->buttons & 2) && app->clickLatch == 0) {
-        app->menuMode = 0;
-        app->clickLatch = 1;
+    if ((world->buttons & 2) && world->clickLatch == 0) {
+        world->menuMode = 0;
+        world->clickLatch = 1;
     }
 
-    if (app->menuMode == 0)
+    if (world->menuMode == 0)
         drawLine(screen, g.left - 1, g.top - 1, g.left + g.width + 1, g.top + g.height + 1, MASK_COLOUR,
                  DRAW_FILLED_BOX);
     return 0;

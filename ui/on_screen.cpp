@@ -1,6 +1,6 @@
 // on_screen.cpp - see on_screen.h.
 #include "ui/on_screen.h"
-#include "app/app.h"
+#include "pet/world.h"
 #include "gfx/compose.h"
 #include "pet/monitors.h"
 #include "ui/menu.h"
@@ -19,40 +19,40 @@ int64_t shiftInto(int64_t low, int64_t high, int64_t begin, int64_t end) {
 
 }  // namespace
 
-void keepUiOnScreen(App* app) {
-    if (app->menuMode == 0) return;
-    const WindowBox box = app->menuMode == 1 ? menuBox(app) : settingsPanelBox();
-    const Actor& cat = app->cat;
+void keepUiOnScreen(World* world) {
+    if (world->menuMode == 0) return;
+    const WindowBox box = world->menuMode == 1 ? menuBox(world) : settingsPanelBox();
+    const Actor& cat = world->cat;
     DesktopLayout single;
-    const DesktopLayout& desktop = *layoutOf(app, &single);
+    const DesktopLayout& desktop = *layoutOf(world, &single);
     const ScreenRect& area =
         desktop.monitors[monitorNear(&desktop, (int64_t)cat.x + MIDDLE_OFFSET, (int64_t)cat.y + MIDDLE_OFFSET)].workArea;
-    const int shiftX = (int)shiftInto((int64_t)app->windowX + box.left, (int64_t)app->windowX + box.right, area.left,
-                                      area.right);
-    const int shiftY = (int)shiftInto((int64_t)app->windowY + box.top, (int64_t)app->windowY + box.bottom, area.top,
+    const int shiftX =
+        (int)shiftInto((int64_t)world->windowX + box.left, (int64_t)world->windowX + box.right, area.left, area.right);
+    const int shiftY = (int)shiftInto((int64_t)world->windowY + box.top, (int64_t)world->windowY + box.bottom, area.top,
                                       area.bottom);
     // Where the cat is drawn in a window that has not moved: where the last
     // simulation frame put it. The offsets now in use are no guide once the
     // panel has moved the window, as the panel leaves the cat where it was.
-    const int homeX = app->composed.offsetX, homeY = app->composed.offsetY;
+    const int homeX = world->composed.offsetX, homeY = world->composed.offsetY;
     // Beside the menu the cat stays where it is on the desktop, so it moves the
     // other way in the window. The panel's cat is its preview, part of the
     // panel: a moved panel looks just as one that did not move.
-    const int offsetX = app->menuMode == 2 ? homeX : homeX - shiftX;
-    const int offsetY = app->menuMode == 2 ? homeY : homeY - shiftY;
-    if (shiftX == app->uiShiftX && shiftY == app->uiShiftY && offsetX == app->windowOffsetX &&
-        offsetY == app->windowOffsetY)
+    const int offsetX = world->menuMode == 2 ? homeX : homeX - shiftX;
+    const int offsetY = world->menuMode == 2 ? homeY : homeY - shiftY;
+    if (shiftX == world->uiShiftX && shiftY == world->uiShiftY && offsetX == world->windowOffsetX &&
+        offsetY == world->windowOffsetY)
         return;
 
     // The menu or panel draws itself over this in the same frame.
-    lockScreen(app->kit);
-    clearWindow(app);
-    app->windowOffsetX = offsetX;
-    app->windowOffsetY = offsetY;
-    drawCatCell(app);
-    drawFoodBowl(app);
-    unlockScreen(app->kit, -1, -1);
-    app->uiShiftX = shiftX;
-    app->uiShiftY = shiftY;
-    moveWindow(app->kit, app->windowX + shiftX, app->windowY + shiftY);
+    lockScreen(world->kit);
+    clearWindow(world);
+    world->windowOffsetX = offsetX;
+    world->windowOffsetY = offsetY;
+    drawCatCell(world);
+    drawFoodBowl(world);
+    unlockScreen(world->kit, -1, -1);
+    world->uiShiftX = shiftX;
+    world->uiShiftY = shiftY;
+    moveWindow(world->kit, world->windowX + shiftX, world->windowY + shiftY);
 }

@@ -4,7 +4,7 @@
 // is; the panel's preview cat moves with the panel, which looks just as it does
 // unmoved. The simulation's next frame puts the window back where it belongs.
 #pragma once
-struct App;
+struct World;
 
 // A rectangle in window pixels, both ends inclusive.
 struct WindowBox {
@@ -13,4 +13,4 @@ struct WindowBox {
 
 // At the start of every menu or panel frame, before it draws. Moves the window
 // (and redraws the cat in it) only when the shift it needs has changed.
-void keepUiOnScreen(App* app);
+void keepUiOnScreen(World* world);

@@ -5,7 +5,7 @@
 // marks the current choice, and the socks highlight goes when the face covers it.
 #include "ui/settings.h"
 #include <cmath>
-#include "app/app.h"
+#include "pet/world.h"
 #include "gfx/colour.h"
 #include "gfx/compose.h"
 #include "gfx/sheets.h"
@@ -20,9 +20,9 @@ uint32_t fieldColour(int i, int j, double lightness) {
 // One field and its strip at `top`. A pick does not latch: with the button held,
 // every square the mouse passes over is picked, one per pass. Returns 1 when
 // the colour was picked.
-int colourSection(App* app, Image* screen, int top, int leftPress, uint32_t* colour, double* lightness) {
+int colourSection(World* world, Image* screen, int top, int leftPress, uint32_t* colour, double* lightness) {
     int picked = 0;
-    int mx = app->mouseX, my = app->mouseY;
+    int mx = world->mouseX, my = world->mouseY;
     for (int i = 0; i < FIELD_HUE_SPAN; i += FIELD_STEP) {
         for (int j = 0; j <= FIELD_SAT_SPAN; j += FIELD_STEP) {
             uint32_t c = fieldColour(i, j, *lightness);
@@ -50,12 +50,12 @@ int colourSection(App* app, Image* screen, int top, int leftPress, uint32_t* col
 
 WindowBox settingsPanelBox() { return WindowBox{0, 0, SETTINGS_PANEL_RIGHT, SETTINGS_PANEL_BOTTOM}; }
 
-void settingsPanelFrame(App* app) {
-    Image* screen = screenImage(app->kit);
+void settingsPanelFrame(World* world) {
+    Image* screen = screenImage(world->kit);
     int appearanceChanged = 0;
-    int leftPress = (app->buttons & 1) && app->buttons > 0 && app->clickLatch == 0;
+    int leftPress = (world->buttons & 1) && world->buttons > 0 && world->clickLatch == 0;
     // One update for the whole pass, so the window never shows half a panel.
-    lockScreen(app->kit);
+    lockScreen(world->kit);
 
     drawLine(screen, 0, 0, SETTINGS_PANEL_RIGHT, SETTINGS_PANEL_BOTTOM, MENU_OUTLINE, DRAW_BOX);
     drawLine(screen, 1, 1, SETTINGS_PANEL_RIGHT - 1, SETTINGS_PANEL_BOTTOM - 1, MENU_FACE, DRAW_FILLED_BOX);
@@ -63,43 +63,43 @@ void settingsPanelFrame(App* app) {
     drawLine(screen, 1, 1, 1, SETTINGS_PANEL_BOTTOM - 1, MENU_LIGHT, DRAW_LINE);
 
     drawText(screen, FIELD_LEFT, BODY_FIELD_TOP - SETTINGS_LABEL_GAP, "BODY COLOUR", MENU_LABEL);
-    appearanceChanged |= colourSection(app, screen, BODY_FIELD_TOP, leftPress, &app->appearance.bodyColour,
-                                       &app->bodyLightness);
+    appearanceChanged |= colourSection(world, screen, BODY_FIELD_TOP, leftPress, &world->appearance.bodyColour,
+                                       &world->bodyLightness);
     drawText(screen, FIELD_LEFT, EYE_FIELD_TOP - SETTINGS_LABEL_GAP, "EYE COLOUR", MENU_LABEL);
-    appearanceChanged |= colourSection(app, screen, EYE_FIELD_TOP, leftPress, &app->appearance.eyeColour,
-                                       &app->eyeLightness);
+    appearanceChanged |= colourSection(world, screen, EYE_FIELD_TOP, leftPress, &world->appearance.eyeColour,
+                                       &world->eyeLightness);
 
     // The switch latches, so a held press switches once. Its rows reach one
     // below the highlight box.
-    if (SOCKS_ROW_LEFT <= app->mouseX && app->mouseX < SOCKS_ROW_RIGHT && SOCKS_HIT_TOP <= app->mouseY &&
-        app->mouseY <= SOCKS_HIT_BOTTOM) {
+    if (SOCKS_ROW_LEFT <= world->mouseX && world->mouseX < SOCKS_ROW_RIGHT && SOCKS_HIT_TOP <= world->mouseY &&
+        world->mouseY <= SOCKS_HIT_BOTTOM) {
         drawLine(screen, SOCKS_ROW_LEFT - 1, SOCKS_HIT_TOP, SOCKS_ROW_RIGHT, SOCKS_ROW_TOP, SOCKS_HIGHLIGHT,
                  DRAW_FILLED_BOX);
         if (leftPress) {
-            app->clickLatch = 1;
-            app->appearance.socks = app->appearance.socks == 0 ? 1 : 0;
+            world->clickLatch = 1;
+            world->appearance.socks = world->appearance.socks == 0 ? 1 : 0;
             appearanceChanged = 1;
         }
     }
-    drawText(screen, FIELD_LEFT, SOCKS_ROW_TOP - SETTINGS_LABEL_GAP, app->appearance.socks != 0 ? "SOCKS ON" : "SOCKS OFF",
-             MENU_LABEL);
+    drawText(screen, FIELD_LEFT, SOCKS_ROW_TOP - SETTINGS_LABEL_GAP,
+             world->appearance.socks != 0 ? "SOCKS ON" : "SOCKS OFF", MENU_LABEL);
 
     // The preview shows a change in the pass that made it.
-    if (appearanceChanged) recolourSheets(app->kit, &app->cat, &app->appearance);
-    boundFrame(&app->cat);
-    drawCatCell(app);
+    if (appearanceChanged) recolourSheets(world->kit, &world->cat, &world->appearance);
+    boundFrame(&world->cat);
+    drawCatCell(world);
 
     // An unreadable mouse reads as -1, bit 1 included: the panel closes when the
     // pointer leaves the window or another window becomes active.
-    if ((app->buttons & 2) && app->clickLatch == 0) {
-        app->menuMode = 0;
-        app->clickLatch = 1;
+    if ((world->buttons & 2) && world->clickLatch == 0) {
+        world->menuMode = 0;
+        world->clickLatch = 1;
         // A panel moved to fit on the screen lies over the cat: a left press
         // still held from it was the panel's, and must not grab the cat once
         // the window goes back.
-        if ((app->uiShiftX != 0 || app->uiShiftY != 0) && app->buttons > 0 && (app->buttons & 1))
-            app->menuPressHeld = 1;
+        if ((world->uiShiftX != 0 || world->uiShiftY != 0) && world->buttons > 0 && (world->buttons & 1))
+            world->menuPressHeld = 1;
         drawLine(screen, 0, 0, SETTINGS_PANEL_RIGHT, SETTINGS_PANEL_BOTTOM, MASK_COLOUR, DRAW_FILLED_BOX);
     }
-    unlockScreen(app->kit, 0, app->windowHeight - 1);
+    unlockScreen(world->kit, 0, world->windowHeight - 1);
 }

@@ -1,9 +1,9 @@
 // settings.h - the settings panel for the cat's colours and socks.
 #pragma once
 #include "ui/on_screen.h"
-struct App;
+struct World;
 
 // One pass of the open panel (menuMode 2).
-void settingsPanelFrame(App* app);
+void settingsPanelFrame(World* world);
 // Where the panel is drawn in the window, frame included.
 WindowBox settingsPanelBox();

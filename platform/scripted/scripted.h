@@ -33,6 +33,14 @@ struct ScriptedWindow {
     int traits;  // WINDOW_* bits windowTraits reports; 0: a plain window
 };
 
+// An input a test makes arrive at a chosen instant: what it is (kind and its
+// values) means something to the test's onInput only.
+struct ScriptedInput {
+    double time;  // s
+    int kind;
+    int a, b, c, d;
+};
+
 struct ScriptedMove {
     double time;
     int x, y;
@@ -53,9 +61,8 @@ struct Kit {
     uint8_t keys[256];               // non-zero: held
     int cursorX, cursorY;            // desktop cursor, desktop px
     std::vector<ScriptedWindow> windows;  // stacking order, front-most first; own window included
-    std::vector<double> randomQueue; // served first, in order
+    std::vector<double> randomQueue; // served by takeQueuedDraw, in order, before the world's generator
     size_t randomNext;               // index of the next queued draw
-    RandomState random;              // after the queue runs dry
     uint32_t ownProcessId;
     // The save file; or, when programFolder is set, the folder the program
     // runs from, and the save goes where the Linux program would put it.
@@ -80,6 +87,13 @@ struct Kit {
     // mouse, press buttons, change windows or keys as program time goes by.
     void (*onFrame)(Kit* kit, void* user);
     void* onFrameUser;
+    // Inputs that arrive at chosen instants: while the program waits, each is
+    // given to onInput once the virtual clock reaches its time, in time order,
+    // and a waitForInput ends there, early.
+    std::vector<ScriptedInput> inputs;  // by time, earliest first
+    size_t inputNext;                   // the first not yet given
+    void (*onInput)(Kit* kit, const ScriptedInput* input, void* user);
+    void* onInputUser;
 
     // --- recorded ---
     DesktopMap map;                  // from the latest queryDesktop
@@ -100,6 +114,8 @@ struct Kit {
     std::vector<double> soundTimes;
     std::vector<const char*> printed;  // copies live until reset
     int frames;                      // getMouse calls
+    int waits;                       // waitUntil and waitForInput calls that slept: their deadline was to come
+    int inputWakes;                  // waitForInput calls an input ended early
     double sleptMs;
     int lockDepth;
     int unlocks;
@@ -120,7 +136,7 @@ Kit* scriptedKit();
 // (0, 0), no windows but the program's own (handle 1, process 4242), no draws
 // queued, random seed 1 (and start seed 1, which seeds it the same way).
 void scriptedReset();
-// Queues random draws, served before the seeded generator.
+// Queues random draws, served before the world's generator to frames run live.
 void scriptedQueueRandom(std::initializer_list<double> draws);
 // Adds a desktop window below those already there; returns its handle.
 WindowHandle scriptedAddWindow(uint32_t processId, const char* title, int visible, int maximised,

@@ -38,7 +38,11 @@ void scriptedReset() {
     std::memset(k->keys, 0, sizeof k->keys);
     k->cursorX = k->cursorY = 0;
     k->randomNext = 0;
-    randomSeedState(&k->random, 1);
+    k->inputs.clear();
+    k->inputNext = 0;
+    k->onInput = nullptr;
+    k->onInputUser = nullptr;
+    k->waits = k->inputWakes = 0;
     k->ownProcessId = SCRIPTED_OWN_PROCESS;
     k->savePath[0] = 0;
     k->programFolder[0] = 0;
@@ -173,17 +177,51 @@ void sleepMs(Kit* kit, int milliseconds) {
     kit->sleptMs += milliseconds;
 }
 
+// Gives the test every timed input whose time has come; 1 when there was one.
+static int deliverInputs(Kit* kit) {
+    int any = 0;
+    while (kit->inputNext < kit->inputs.size() && kit->inputs[kit->inputNext].time <= kit->clock) {
+        const ScriptedInput input = kit->inputs[kit->inputNext++];
+        if (kit->onInput) kit->onInput(kit, &input, kit->onInputUser);
+        any = 1;
+    }
+    return any;
+}
+
 // The virtual clock steps in whole milliseconds, as a wait of 1 ms sleeps would.
 void waitUntil(Kit* kit, double deadline) {
-    while (readClock(kit) < deadline) sleepMs(kit, 1);
+    if (readClock(kit) < deadline) kit->waits++;
+    deliverInputs(kit);
+    while (readClock(kit) < deadline) {
+        sleepMs(kit, 1);
+        deliverInputs(kit);
+    }
 }
 
+// The clock jumps to the deadline or to the first timed input before it,
+// which ends the wait there.
 int waitForInput(Kit* kit, double deadline) {
-    waitUntil(kit, deadline);
+    if (readClock(kit) < deadline) kit->waits++;
+    if (deliverInputs(kit)) {
+        kit->inputWakes++;
+        return 1;
+    }
+    if (kit->inputNext < kit->inputs.size() && kit->inputs[kit->inputNext].time < deadline) {
+        const double at = kit->inputs[kit->inputNext].time;
+        if (at > kit->clock) {
+            kit->sleptMs += (at - kit->clock) * 1000.0;
+            kit->clock = at;
+        }
+        deliverInputs(kit);
+        kit->inputWakes++;
+        return 1;
+    }
+    if (deadline > kit->clock) {
+        kit->sleptMs += (deadline - kit->clock) * 1000.0;
+        kit->clock = deadline;
+    }
     return 0;
 }
-
-void seedRandom(Kit* kit, uint32_t seed) { randomSeedState(&kit->random, seed); }
 
 uint32_t startSeed(Kit* kit) { return kit->startSeed; }
 
@@ -194,9 +232,10 @@ void setLastWords(Kit* kit, void (*lastWords)(void* user), void* user) {
     kit->lastWordsUser = user;
 }
 
-double randomUnit(Kit* kit) {
-    if (kit->randomNext < kit->randomQueue.size()) return kit->randomQueue[kit->randomNext++];
-    return randomNextUnit(&kit->random);
+int takeQueuedDraw(Kit* kit, double* value) {
+    if (kit->randomNext >= kit->randomQueue.size()) return 0;
+    *value = kit->randomQueue[kit->randomNext++];
+    return 1;
 }
 
 void printLine(Kit* kit, const char* text) {

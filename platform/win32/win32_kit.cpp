@@ -37,6 +37,7 @@
 #include <windows.h>
 #include <cstdlib>
 #include <cstring>
+#include "platform/constants.h"
 #include "platform/kit.h"
 #include "platform/random.h"
 #include "platform/row_hash.h"
@@ -113,7 +114,6 @@ struct Kit {
 
     KitPresence presence;  // away, the notification-area icon, the click spot
 
-    RandomState random;
 };
 
 // Window rows sent at one go: a quarter of the cat's cell a call at scale 1,
@@ -323,7 +323,6 @@ Kit* openWindow(int width, int height, int bpp, int flags) {
     if (!kit->timer && !kit->timeoutWaits) kit->timerPeriodRaised = raiseTimerResolution(1);
     QueryPerformanceFrequency(&kit->clockFrequency);
     QueryPerformanceCounter(&kit->clockStart);
-    randomSeedState(&kit->random, 1);
 
     kit->width = width;
     kit->height = height;
@@ -606,14 +605,21 @@ void waitUntil(Kit* kit, double deadline) {
     }
 }
 
+// Until this backend hears of input as it comes, the wait lasts one frame
+// period at most and says that something may have changed: the loop then
+// runs every frame, as a loop that does not compute ahead would.
 int waitForInput(Kit* kit, double deadline) {
-    waitUntil(kit, deadline);
-    return 0;
+    const double soon = readClock(kit) + FRAME_PERIOD;
+    if (deadline <= soon) {
+        waitUntil(kit, deadline);
+        return 0;
+    }
+    waitUntil(kit, soon);
+    return 1;
 }
 
-void seedRandom(Kit* kit, uint32_t seed) { randomSeedState(&kit->random, seed); }
-
-double randomUnit(Kit* kit) { return randomNextUnit(&kit->random); }
+// Queued draws are for the tests' backend only.
+int takeQueuedDraw(Kit*, double*) { return 0; }
 
 void printLine(Kit* kit, const char* text) {
     (void)kit;

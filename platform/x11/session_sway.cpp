@@ -1,7 +1,120 @@
-// session_sway.cpp - sway: not offered yet; the session falls back to the X server's facts.
-#include "platform/x11/session.h"
+// session_sway.cpp - sway: its IPC socket (SWAYSOCK) tells every window,
+// native Wayland ones too, and moves the pointer.
+//
+// Messages are "i3-ipc", a 32-bit length and a 32-bit type (both in the
+// machine's own byte order), then the JSON payload. One connection carries
+// the subscription to window, workspace and output events; the tree is asked
+// again on a fresh connection only when an event came, so a still desktop
+// costs nothing.
+//
+// sway offers no way to ask where the pointer is. The pointer stays the X
+// server's (right over X11 windows, the cat's own included) and is known
+// exactly after each move the program makes.
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
 
-int openSwaySession(Session*) { return 0; }
-void closeSwaySession(Session*) {}
-uint32_t pumpSwaySession(Session*, double) { return 0; }
-int moveSwayPointer(Session*, int, int) { return 0; }
+#include "platform/x11/session.h"
+#include "platform/x11/session_sway_ipc.h"
+#include "platform/x11/session_sway_json.h"
+
+namespace {
+
+constexpr uint32_t SWAY_RUN_COMMAND = 0;
+constexpr uint32_t SWAY_GET_TREE = 4;
+
+// The largest tree answer read whole; a desktop of 256 windows writes about
+// 400 KiB. A longer answer is read as far as this and the rest discarded,
+// which keeps the windows of the first outputs.
+constexpr int SWAY_ANSWER_BYTES = 1 << 20;
+char swayAnswer[SWAY_ANSWER_BYTES];
+
+SwayOutput swayOutputs[SWAY_OUTPUT_CAPACITY];
+
+// The root's rectangle, as the last tree told it: `cursor set` counts from
+// its top-left corner.
+ScreenRect swayLayout;
+
+// Reads the tree and sets the facts from it; returns what changed.
+uint32_t readSwayTree(Session* session) {
+    int length = 0;
+    if (!swayRequest(session->ipcPath, SWAY_GET_TREE, "", swayAnswer, SWAY_ANSWER_BYTES, &length)) return 0;
+    int outputCount = 0;
+    ScreenRect before = session->facts.workArea;
+    int hadWorkArea = session->facts.workAreaKnown;
+    parseSwayTree(swayAnswer, length, &session->facts, swayOutputs, &outputCount, &swayLayout);
+    session->facts.windowsKnown = 1;
+    uint32_t changed = SESSION_WINDOWS;
+    ScreenRect area;
+    if (swayWorkArea(swayOutputs, outputCount, &area)) {
+        session->facts.workArea = area;
+        session->facts.workAreaKnown = 1;
+        if (!hadWorkArea || std::memcmp(&before, &area, sizeof area) != 0) changed |= SESSION_WORK_AREA;
+    }
+    return changed;
+}
+
+}  // namespace
+
+int openSwaySession(Session* session) {
+    const char* path = std::getenv("SWAYSOCK");
+    if (!path || !*path || std::strlen(path) >= sizeof session->ipcPath) return 0;
+    std::memcpy(session->ipcPath, path, std::strlen(path) + 1);
+    if (!readSwayTree(session)) {
+        session->ipcPath[0] = 0;
+        return 0;
+    }
+    // Without the subscription the tree would never be asked again: then
+    // sway is not worth using over the X server's own facts.
+    int fd = swaySubscribe(session->ipcPath, "[\"window\",\"workspace\",\"output\"]");
+    // sway before 1.8 knows no output event and refuses the whole list;
+    // a workspace event comes when an output changes there as well.
+    if (fd < 0) fd = swaySubscribe(session->ipcPath, "[\"window\",\"workspace\"]");
+    if (fd < 0) {
+        session->ipcPath[0] = 0;
+        session->facts.windowsKnown = 0;
+        session->facts.workAreaKnown = 0;
+        session->facts.windowCount = 0;
+        return 0;
+    }
+    session->ipcFd = fd;
+    session->fds[session->fdCount++] = fd;
+    return 1;
+}
+
+void closeSwaySession(Session* session) {
+    if (session->ipcFd >= 0) close(session->ipcFd);
+    session->ipcFd = -1;
+    session->fdCount = 0;
+}
+
+uint32_t pumpSwaySession(Session* session, double) {
+    // A pointer the program moved is known until the next frame; after that
+    // the user may have moved it, and sway cannot be asked, so the X server
+    // speaks again (sway tells Xwayland of the move when it lands on an X11
+    // window, as under a carried pointer, which is under the cat's own).
+    session->facts.pointerKnown = 0;
+    if (session->ipcFd < 0) return 0;
+    int events = swayDrainEvents(session->ipcFd);
+    if (events < 0) {
+        // sway went away (restarted, or the session ended): the facts stay as
+        // last told, and no more come.
+        close(session->ipcFd);
+        session->ipcFd = -1;
+        session->fdCount = 0;
+        return 0;
+    }
+    if (events == 0) return 0;
+    return readSwayTree(session);
+}
+
+int moveSwayPointer(Session* session, int x, int y) {
+    if (!session->ipcPath[0]) return 0;
+    char command[64];
+    int n = swayCursorCommand(command, sizeof command, x - swayLayout.left, y - swayLayout.top);
+    if (n <= 0) return 0;
+    int length = 0;
+    char answer[256];
+    if (!swayRequest(session->ipcPath, SWAY_RUN_COMMAND, command, answer, sizeof answer, &length)) return 0;
+    return swayCommandSucceeded(answer, length);
+}

@@ -46,3 +46,51 @@ endforeach()
 configure_file(${PROJECT_SOURCE_DIR}/packaging/purrlix.6.in ${CMAKE_BINARY_DIR}/purrlix.6 @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/purrlix.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${CMAKE_BINARY_DIR}/purrlix.html DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# ---- GNOME: the Shell extension that tells the program what Xwayland hides ----
+# The GNOME Shell extension in both forms (build.sh): the Shell 43-44 one
+# installed in place, the 45-and-later one as the bundle `gnome-extensions
+# install` takes, for a user of a newer Shell to install for themselves.
+set(gnome_src ${PROJECT_SOURCE_DIR}/packaging/gnome-shell)
+set(gnome_out ${CMAKE_BINARY_DIR}/gnome-shell)
+set(gnome_uuid purrlix@purrlix.github.io)
+file(GLOB gnome_sources CONFIGURE_DEPENDS ${gnome_src}/build.sh ${gnome_src}/${gnome_uuid}/* ${gnome_src}/shell45/*)
+add_custom_command(OUTPUT ${gnome_out}/${gnome_uuid}.shell45.zip
+                   COMMAND sh ${gnome_src}/build.sh ${gnome_out}
+                   DEPENDS ${gnome_sources} VERBATIM)
+add_custom_target(gnome_shell_extension DEPENDS ${gnome_out}/${gnome_uuid}.shell45.zip)
+add_dependencies(purrlix gnome_shell_extension)
+install(DIRECTORY ${gnome_out}/shell43/${gnome_uuid} DESTINATION ${CMAKE_INSTALL_DATADIR}/gnome-shell/extensions)
+install(FILES ${gnome_out}/${gnome_uuid}.shell45.zip DESTINATION ${CMAKE_INSTALL_DATADIR}/purrlix/gnome-shell)
+
+# ---- KDE Plasma: the KWin script and KWin's fake input ----
+# The script, found beside the program in the build folder and under the
+# data folder once installed (both relative to the program's own folder).
+configure_file(${PROJECT_SOURCE_DIR}/packaging/kwin/purrlix.js ${CMAKE_BINARY_DIR}/kwin/purrlix.js COPYONLY)
+file(RELATIVE_PATH data_from_bin ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_DATADIR}/purrlix)
+target_compile_definitions(purrlix_x11 PRIVATE PURRLIX_DATA_FROM_BIN="${data_from_bin}")
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/kwin/purrlix.js DESTINATION ${CMAKE_INSTALL_DATADIR}/purrlix/kwin)
+# The hidden entry through which KWin lets the installed program move the pointer.
+set(PURRLIX_BIN ${CMAKE_INSTALL_FULL_BINDIR}/purrlix)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/kwin/purrlix-kwin.desktop.in ${CMAKE_BINARY_DIR}/purrlix-kwin.desktop @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/purrlix-kwin.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The fake input protocol's code, made by wayland-scanner; without either the
+# program is built without moving the pointer under KWin.
+find_program(WAYLAND_SCANNER wayland-scanner)
+find_package(PlasmaWaylandProtocols QUIET)
+if(WAYLAND_SCANNER AND PLASMA_WAYLAND_PROTOCOLS_DIR AND EXISTS ${PLASMA_WAYLAND_PROTOCOLS_DIR}/fake-input.xml)
+  set(fake_input_xml ${PLASMA_WAYLAND_PROTOCOLS_DIR}/fake-input.xml)
+  set(fake_input_dir ${CMAKE_BINARY_DIR}/generated/wayland)
+  add_custom_command(
+    OUTPUT ${fake_input_dir}/fake-input-client-protocol.h ${fake_input_dir}/fake-input-protocol.c
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${fake_input_dir}
+    COMMAND ${WAYLAND_SCANNER} client-header ${fake_input_xml} ${fake_input_dir}/fake-input-client-protocol.h
+    COMMAND ${WAYLAND_SCANNER} private-code ${fake_input_xml} ${fake_input_dir}/fake-input-protocol.c
+    DEPENDS ${fake_input_xml})
+  # Included by session_kwin_pointer.cpp, which is built as C++ with the rest.
+  target_sources(purrlix_x11 PRIVATE ${fake_input_dir}/fake-input-client-protocol.h
+                 ${fake_input_dir}/fake-input-protocol.c)
+  set_source_files_properties(${fake_input_dir}/fake-input-protocol.c PROPERTIES HEADER_FILE_ONLY ON)
+  target_include_directories(purrlix_x11 PRIVATE ${fake_input_dir})
+  target_compile_definitions(purrlix_x11 PRIVATE PURRLIX_FAKE_INPUT=1)
+endif()

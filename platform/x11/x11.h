@@ -139,7 +139,6 @@ struct Kit {
     // ---- main thread ----
     int lastX, lastY;           // where the window was last sent
     int placementsAtMove;       // `placements` when the window was last sent
-    RandomState random;
     // The root's children as last read, bottom to top, and the client each
     // holds (the window carrying WM_STATE; 0: none, or not looked for yet).
     Window topLevels[X11_STACK_CAPACITY];

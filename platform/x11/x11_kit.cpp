@@ -729,7 +729,6 @@ Kit* openWindow(int width, int height, int bpp, int flags) {
     x11InternAtoms(d, &kit->atoms);
     kit->escapeKey = findEscapeKey(d);
     kit->lastX = kit->lastY = KEEP_COORDINATE;
-    randomSeedState(&kit->random, 1);
 
     pthread_mutex_init(&kit->lock, nullptr);
     kit->screen.width = width;
@@ -785,6 +784,17 @@ Kit* openWindow(int width, int height, int bpp, int flags) {
     XSync(d, False);
     // Under Xwayland, the compositor is asked for what the X server cannot see.
     openSession(&kit->session, (uint32_t)getpid());
+    // sway centres a floating X11 window again at each move it asks for, so
+    // the cat would hang mid-screen: there the window goes unmanaged, where
+    // Xwayland places it as asked and sway draws it above the windows.
+    if (kit->session.kind == SESSION_SWAY) {
+        XUnmapWindow(kit->display, kit->window);
+        XSetWindowAttributes unmanaged{};
+        unmanaged.override_redirect = True;
+        XChangeWindowAttributes(kit->display, kit->window, CWOverrideRedirect, &unmanaged);
+        XMapWindow(kit->display, kit->window);
+        XFlush(kit->display);
+    }
     return kit;
 }
 
@@ -1135,9 +1145,8 @@ int waitForInput(Kit* kit, double deadline) {
     return changed;
 }
 
-void seedRandom(Kit* kit, uint32_t seed) { randomSeedState(&kit->random, seed); }
-
-double randomUnit(Kit* kit) { return randomNextUnit(&kit->random); }
+// Queued draws are for the tests' backend only.
+int takeQueuedDraw(Kit*, double*) { return 0; }
 
 void printLine(Kit* kit, const char* text) {
     (void)kit;

@@ -4,7 +4,8 @@
 # Both: SHA256SUMS matches them; their version is the build's.
 # The Debian package: lintian finds no error (every tag it reports is shown);
 # its control fields, files, icons, copyright and changelog are what Debian
-# expects; the program is dynamically linked. It is installed with dpkg into a
+# expects; it carries the KWin script and the GNOME Shell extension (in place
+# for Shell 43-44, a bundle for 45 and later); the program is dynamically linked. It is installed with dpkg into a
 # throwaway root in a folder whose name has a space and a non-ASCII letter,
 # with a database of its own, so the machine's packages are left as they were.
 # The installed program, run from that tree under Xvfb and openbox (as nobody
@@ -133,6 +134,25 @@ for f in usr/bin/purrlix usr/share/applications/purrlix.desktop usr/share/man/ma
     usr/share/doc/purrlix/copyright usr/share/doc/purrlix/changelog.gz usr/share/doc/purrlix/purrlix.html; do
     check_cmd "the package holds /$f" test -s "$EXTRACT/$f"
 done
+# What the desktops of a Wayland session load: the KWin script, the GNOME
+# Shell extension for Shell 43-44 in place, and for 45 and later as a bundle.
+GNOME_EXT=usr/share/gnome-shell/extensions/purrlix@purrlix.github.io
+GNOME_ZIP=usr/share/purrlix/gnome-shell/purrlix@purrlix.github.io.shell45.zip
+for f in usr/share/purrlix/kwin/purrlix.js $GNOME_EXT/metadata.json $GNOME_EXT/extension.js \
+    $GNOME_EXT/report.js $GNOME_EXT/watch.js $GNOME_ZIP; do
+    check_cmd "the package holds /$f" test -s "$EXTRACT/$f"
+done
+grep -q '"uuid": "purrlix@purrlix.github.io"' "$EXTRACT/$GNOME_EXT/metadata.json" &&
+    grep -q '"shell-version": \["43", "44"\]' "$EXTRACT/$GNOME_EXT/metadata.json" &&
+    grep -q '^const .* = imports\.gi;' "$EXTRACT/$GNOME_EXT/extension.js"
+check "the installed extension is the Shell 43-44 form ($(grep -o '"shell-version": [^]]*]' "$EXTRACT/$GNOME_EXT/metadata.json"))" $?
+mkdir -p "$WORK/shell45"
+unzip -q "$EXTRACT/$GNOME_ZIP" -d "$WORK/shell45" 2>/dev/null
+[ "$(cd "$WORK/shell45" && ls | tr '\n' ' ')" = "extension.js metadata.json report.js watch.js " ] &&
+    grep -q '"shell-version": \["45", "46", "47", "48"\]' "$WORK/shell45/metadata.json" &&
+    grep -q '^import .* from .gi://Gio.;' "$WORK/shell45/extension.js" &&
+    grep -q '^export {.*windowsText' "$WORK/shell45/report.js" && grep -q '^export {.*startReporting' "$WORK/shell45/watch.js"
+check "the Shell 45 bundle holds the module form, its files at the top ($(cd "$WORK/shell45" && ls | tr '\n' ' '))" $?
 file -L "$EXTRACT/usr/bin/purrlix" | grep -q 'dynamically linked'
 check "/usr/bin/purrlix is dynamically linked" $?
 readelf -d "$EXTRACT/usr/bin/purrlix" | grep -q 'NEEDED.*libX11\.so'

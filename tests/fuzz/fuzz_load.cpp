@@ -39,7 +39,6 @@ void removeFolder() { removeTempDir(folder); }
 void restoreKit() {
     Kit* kit = scriptedKit();
     kit->clock = kitAfterStart.clock;
-    kit->random = kitAfterStart.random;
     kit->randomNext = kit->randomQueue.size();
     kit->cursorX = kitAfterStart.cursorX;
     kit->cursorY = kitAfterStart.cursorY;
@@ -74,7 +73,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::memset((void*)&started, 0, sizeof started);
     startUp(&started);
     kitAfterStart.clock = kit->clock;
-    kitAfterStart.random = kit->random;
     kitAfterStart.cursorX = kit->cursorX;
     kitAfterStart.cursorY = kit->cursorY;
     kitAfterStart.windowX = kit->windowX;
@@ -88,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The same sheets, sequences and save location as the started program:
     // only plain values differ between inputs.
     std::memcpy((void*)&app, (const void*)&started, sizeof app);
-    loadState(&app);
+    loadState(&app, &app.save);
 
     Kit* kit = scriptedKit();
     const uint8_t* script = size > SCRIPT_AT ? data + SCRIPT_AT : nullptr;
@@ -106,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     // The save must hold the state the frames left, and keep the bytes past the 24th.
-    saveState(&app);
+    saveState(&app, &app.save);
     std::vector<unsigned char> bytes = readBytes(savePath);
     std::vector<unsigned char> want =
         saveBytes(app.appearance.bodyColour, app.appearance.eyeColour, app.appearance.socks, app.cat.stateTicks,

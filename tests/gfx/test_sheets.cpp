@@ -24,7 +24,8 @@ struct Fixture {
         Kit* kit = scriptedKit();
         kit->resourceOverride[0] = art.data();
         kit->resourceOverrideSize[0] = art.size();
-        initCat(kit, &cat, 1280, 800);
+        RandomState random{1};
+        initCat(kit, &random, &cat, 1280, 800);
     }
     ~Fixture() {
         Actor food{};
@@ -107,7 +108,8 @@ TEST(Sheets, RealArtworkKeepsItsRulesInEveryColouring) {
     for (const Appearance& look : looks) {
         scriptedReset();
         Actor cat{};
-        initCat(scriptedKit(), &cat, 1280, 800);
+        RandomState random{1};
+        initCat(scriptedKit(), &random, &cat, 1280, 800);
         recolourSheets(scriptedKit(), &cat, &look);
         const Image* s0 = cat.sheets[0];
         const Image* s1 = cat.sheets[1];
@@ -140,7 +142,8 @@ TEST(Sheets, MissingSheetsAreReportedAndTheBuildGoesOn) {
         Kit* kit = scriptedKit();
         failNextImages(failing);
         Actor cat{};
-        initCat(kit, &cat, 1280, 800);
+        RandomState random{1};
+        initCat(kit, &random, &cat, 1280, 800);
         failNextImages(0);
         ASSERT_EQ(kit->printed.size(), 2u) << failing;
         EXPECT_STREQ(kit->printed[0], "Could not create gfx(0)");

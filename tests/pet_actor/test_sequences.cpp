@@ -12,7 +12,8 @@ struct Cat {
     Actor a{};
     Cat() {
         scriptedReset();
-        initCat(scriptedKit(), &a, 1280, 800);
+        RandomState random{1};
+        initCat(scriptedKit(), &random, &a, 1280, 800);
     }
     ~Cat() {
         Actor food{};
@@ -98,7 +99,8 @@ TEST(Sequences, ANewCat) {
         scriptedReset();
         scriptedQueueRandom({u});
         Actor a{};
-        initCat(scriptedKit(), &a, 1280, 800);
+        RandomState random{1};
+        initCat(scriptedKit(), &random, &a, 1280, 800);
         EXPECT_EQ(a.x, (int)std::nearbyint(u * 1280));
         EXPECT_EQ(a.prevX, a.x);
         EXPECT_EQ(a.y, 1);
@@ -123,7 +125,8 @@ TEST(Sequences, ANewCat) {
     scriptedReset();
     scriptedQueueRandom({0.5});
     Actor a{};
-    initCat(scriptedKit(), &a, 5, 800);
+    RandomState random{1};
+    initCat(scriptedKit(), &random, &a, 5, 800);
     EXPECT_EQ(a.x, 2);
     Actor food{};
     releaseActors(&a, &food);
