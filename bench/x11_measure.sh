@@ -26,7 +26,13 @@
 #   scale 2  a second copy with PURRLIX_SCALE=2 (a 400 x 400 window of 2 x 2
 #            blocks), the first one ended: its idle and walking phases and USS
 # CPU is the time on a core of every thread (/proc/PID/task/*/schedstat, in
-# ns; finer than the 10 ms ticks of /proc/PID/stat).
+# ns; finer than the 10 ms ticks of /proc/PID/stat). Wake-ups are the context
+# switches of every thread (/proc/PID/task/*/status, voluntary and not) a
+# second.
+# PURRLIX_MEASURE_ONLY=cpu stops after the CPU phases and prints them with
+# their wake-ups (=cpu-app: purrlix's phases alone, no oneko);
+# PURRLIX_MEASURE_PROGRAM measures another build of the program than
+# build/linux/purrlix (one kept from before a change).
 # Prints a table; with PURRLIX_MEASURE_OUT set, also writes the figures there
 # as name=value lines and the private pages by mapping to PURRLIX_MEASURE_OUT.smaps
 # (bench/report.sh reads them). Measures, never fails on a figure. Under
@@ -38,6 +44,8 @@ if [ -n "${MAKELEVEL:-}" ] && [ -z "${PURRLIX_MEASURE_OUT:-}" ]; then
 fi
 X11_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 . "$X11_ROOT/tests/e2e/x11_lib.sh"
+X11_PROGRAM=${PURRLIX_MEASURE_PROGRAM:-$X11_PROGRAM}
+ONLY=${PURRLIX_MEASURE_ONLY:-}
 ONEKO=$(command -v oneko || echo /usr/games/oneko)
 SECONDS_EACH=${PURRLIX_MEASURE_SECONDS:-20}
 OUT=${PURRLIX_MEASURE_OUT:-}
@@ -59,6 +67,10 @@ trap cleanup_all EXIT
 
 # ns on a core, all threads of the process
 cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f", s + 0 }'; }
+# context switches of all threads of the process
+switches_of() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '/ctxt_switches/ { s += $2 } END { printf "%.0f", s + 0 }'; }
+# a second: a count over seconds
+per_second() { awk -v n="$1" -v s="$2" 'BEGIN {printf "%.1f", n / s}'; }
 # percent of one core: ns over seconds
 percent() { awk -v t="$1" -v s="$2" 'BEGIN {printf "%.3f", 100 * t / 1e9 / s}'; }
 # "USS PSS" in KiB
@@ -100,9 +112,11 @@ oneko_middle() {
 # measure NAME PID SECONDS: the CPU of PID, the X server and openbox over the
 # next SECONDS as NAME_cpu, NAME_x, NAME_wm (percent of one core).
 measure() {
+    s0=$(switches_of "$2"); sx0=$(switches_of "$XVFB_PID"); sw0=$(switches_of "$OPENBOX_PID")
     p0=$(cpu_ns "$2"); x0=$(cpu_ns "$XVFB_PID"); w0=$(cpu_ns "$OPENBOX_PID")
     sleep "$3"
     p1=$(cpu_ns "$2"); x1=$(cpu_ns "$XVFB_PID"); w1=$(cpu_ns "$OPENBOX_PID")
+    s1=$(switches_of "$2"); sx1=$(switches_of "$XVFB_PID"); sw1=$(switches_of "$OPENBOX_PID")
     # A program that is gone has no figure, rather than a zero that would pass for one.
     if [ "$2" = 0 ] || ! kill -0 "$2" 2>/dev/null; then
         echo "x11_measure: process $2 is gone; no figures for $1"
@@ -110,6 +124,20 @@ measure() {
         return
     fi
     eval "$1_cpu=$(percent $((p1 - p0)) "$3"); $1_x=$(percent $((x1 - x0)) "$3"); $1_wm=$(percent $((w1 - w0)) "$3")"
+    eval "$1_wakes=$(per_second $((s1 - s0)) "$3"); $1_xwakes=$(per_second $((sx1 - sx0)) "$3"); $1_wmwakes=$(per_second $((sw1 - sw0)) "$3")"
+}
+
+# The CPU phases alone, with their wake-ups a second, and the end.
+print_cpu_phases() {
+    printf '%-12s %28s %28s %28s\n' "$SECONDS_EACH s" "% of a core: prog X wm" "wake-ups/s: prog X wm" "window moves"
+    for who in app oneko; do
+        for ph in idle rest walk sleep; do
+            eval "c=\${${who}_${ph}_cpu:-}"
+            [ -n "$c" ] || continue
+            eval "printf '%-12s %9s %9s %8s %9s %9s %8s %12s\n' $who-$ph \"\$${who}_${ph}_cpu\" \"\$${who}_${ph}_x\" \"\$${who}_${ph}_wm\" \"\$${who}_${ph}_wakes\" \"\$${who}_${ph}_xwakes\" \"\$${who}_${ph}_wmwakes\" \"\${${who}_walk_frames:--}\""
+        done
+    done
+    printf 'load average (1 min): %s, then %s\n' "$load_before" "$(cut -d' ' -f1 /proc/loadavg)"
 }
 
 # phases WHO PID: idle, resting and walking for one program.
@@ -186,6 +214,10 @@ phases app "$APP_PID"
 frames=$(awk 'NR > 1 { g = ($1 - p) * 1000; if (g < 100) print g } { p = $1 }' "$X11_WORK/moves.app" | sort -n |
     awk '{ v[NR] = $1 } END { k = int(NR * 0.99 + 0.5); if (k < 1) k = 1
         if (NR) printf "%.1f %.1f %d", v[int((NR + 1) / 2)], v[k], NR; else print "- - 0" }')
+if [ "$ONLY" = cpu-app ]; then
+    print_cpu_phases
+    exit 0
+fi
 kill -STOP "$APP_PID"
 if [ -x "$ONEKO" ]; then
     "$ONEKO" >/dev/null 2>&1 &
@@ -193,6 +225,10 @@ if [ -x "$ONEKO" ]; then
     phases oneko "$ONEKO_PID"
 fi
 kill -CONT "$APP_PID"
+if [ "$ONLY" = cpu ]; then
+    print_cpu_phases
+    exit 0
+fi
 
 # ---- memory: both running ----
 xdotool mousemove 1270 10

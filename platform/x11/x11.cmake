@@ -15,6 +15,14 @@ target_link_libraries(purrlix PRIVATE
 # updates. ALSA is opened at the first meow.
 target_link_libraries(purrlix PRIVATE X11 X11-xcb Xext Xi Xrandr Xinerama Xss xcb xcb-shape pthread dl)
 
+# For tests/e2e/x11_wait.sh: the kit's wait against a real X server, with
+# another program's input made through XTEST.
+add_executable(x11_wait_probe ${PROJECT_SOURCE_DIR}/tests/e2e/x11_wait_probe.cpp)
+target_include_directories(x11_wait_probe PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(x11_wait_probe PRIVATE
+  -Wl,--start-group purrlix_core purrlix_x11 purrlix_assets -Wl,--end-group
+  X11 X11-xcb Xext Xi Xtst Xrandr Xinerama Xss xcb xcb-shape pthread dl)
+
 # ---- cmake --install: the program, its menu entry, icons, manual page and page ----
 include(GNUInstallDirs)
 # WEBSITE finds the installed page from the program's own folder at run time,

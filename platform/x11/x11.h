@@ -1,11 +1,12 @@
 // x11.h - what the X11 backend's files share: the Kit record, the atoms it
 // interns once, and the helpers between the window half and the desktop half.
 //
-// Threads: the main thread makes every kit and desktop call; the kit thread
-// serves the window's events and presents the frame buffer. They meet only in
-// `lock` (the frame buffer and its dirty rows) and in a few atomic flags. Each
-// has its own X connection; Xlib is made thread-safe with XInitThreads anyway,
-// before any other Xlib call, as the handlers are shared.
+// Threads: the main thread makes every call, and its frame wait serves the
+// window's events and presents the frame buffer. Two X connections all the
+// same: the window's events and drawing on one, the desktop's questions and
+// the watched windows' reports on the other, so that a survey's answers are
+// never queued behind the window's events. (The fields shared with a kit
+// thread of old are atomics still; only the sound thread runs beside.)
 #pragma once
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -26,6 +27,11 @@
 constexpr int X11_STACK_CAPACITY = 4096;
 // Rectangles of the window's shape: at most one per run of opaque pixels.
 constexpr int X11_SHAPE_RECT_CAPACITY = 200 * 100;
+
+// s between questions where the pointer is while nothing reports it moving:
+// another program's warp over a window that takes the pointer's motion itself
+// reports nothing, and is seen within this period (and a frame).
+constexpr double X11_WARP_POLL_PERIOD = 0.5;
 
 // Bytes of a title fetched with the survey's snapshot; longer asks go to the server.
 constexpr int X11_TITLE_FETCH = 32;
@@ -74,32 +80,26 @@ struct X11FactRequests {
 };
 
 struct Kit {
-    // Two connections, one a thread: replies to the main thread's queries then
-    // never wake the kit thread, and neither waits for the other's lock.
-    Display* display;     // main thread: desktop queries, pointer, keys, moves
-    Display* kitDisplay;  // kit thread: the window's events, presenting, shape
+    Display* display;     // desktop queries, pointer, keys, moves, the watched windows' reports
+    Display* kitDisplay;  // the window's events, presenting, shape
     Window window;
     Window root;
     int screenNumber;
     X11Atoms atoms;
     KeyCode escapeKey;
 
-    // ---- the frame buffer, shared with the kit thread under `lock` ----
+    // ---- the frame buffer, under `lock` ----
     pthread_mutex_t lock;
     int lockDepth;              // main thread only: nesting of lockScreen
     Image screen;               // RGB565, drawn by the program
-    int dirtyFirst, dirtyLast;  // rows changed since the kit thread last looked; first > last: none
+    int dirtyFirst, dirtyLast;  // rows changed since the last present; first > last: none
     int frameReady;             // the dirty rows make a complete frame, handed over; 0 once drawing goes on
     uint64_t* shownHash;        // per row: a hash of its pixels as last presented
     uint64_t* shownOpaque;      // per row: its opaque pixels as last presented, a bit each
     int opaqueWords;            // 64-bit words a row of shownOpaque
-    std::atomic<int> wakeOwed;  // set by unlockScreen, cleared when the kit thread is woken
-    std::atomic<int> exposeOwed;  // an exposure waits for the frame being drawn
+    std::atomic<int> wakeOwed;  // set by unlockScreen, cleared when the frame is handed over
 
-    // ---- the kit thread's own ----
-    pthread_t thread;
-    int wakeFd;                 // eventfd: present now, or stop
-    std::atomic<int> stopping;
+    // ---- serving the window's events and presenting ----
     XImage* band;               // a few rows of the frame at the window's depth, on their way out
     Visual* visual;             // the window's: the display's own, or a 32-bit one with alpha
     int depth;                  // the window's depth
@@ -114,7 +114,7 @@ struct Kit {
     int xiOpcode;               // the XInput extension's major opcode; 0: no raw motion
     Window parent;              // the window's parent: the root, or a window manager's frame
 
-    // ---- read by the main thread, written by the kit thread ----
+    // ---- written as events are served, read by frames ----
     std::atomic<int> focused;       // keyboard focus is in the window
     std::atomic<int> netActive;     // _NET_ACTIVE_WINDOW names the window
     std::atomic<int> shapeUpdates;  // how often the shape was sent; for measurements
@@ -129,7 +129,12 @@ struct Kit {
     std::atomic<int> stackingChanged;  // a top-level window was restacked, mapped or unmapped since the tree was read
     std::atomic<int> clientsChanged;   // 1: top-level windows came; 2: some went or were reparented
     std::atomic<unsigned long> ownTopLevel;  // the root's child that holds the window, as the survey last found it
-    Window ownAbove;            // kit thread: the sibling just below ownTopLevel, from its last configure event
+    Window ownAbove;            // the sibling just below ownTopLevel, from its last configure event
+    // Something a frame reads changed since a wait last ended: ends the next
+    // wait. The window's own moves and exposures do not count.
+    int inputNoted;
+    double movementReported;    // s: when a wait last ended on a movement, while no frame has taken it
+    int placeTold;              // the root's last motion event told rootX/Y, and no raw motion came since
 
     // ---- main thread ----
     int lastX, lastY;           // where the window was last sent
@@ -174,33 +179,33 @@ struct Kit {
     X11WindowFacts ownFacts;
     int ownFactsValid;
     // The desktop shown (_NET_CURRENT_DESKTOP; ALL_DESKTOPS when none is
-    // published), read with a survey's batch after the kit thread saw it change.
+    // published), read with a survey's batch after its change was heard.
     std::atomic<int> desktopChanged;
     uint32_t currentDesktop;
     int mainShapeEvent;         // the Shape extension's event code on the main connection
 
     // ---- the desktop's layout (x11_layout.cpp) ----
     DesktopMap map;             // main thread: desktop px <-> program px, from the latest layout
-    int scale;                  // kit thread: window px per frame-buffer px, as the window is now
+    int scale;                  // window px per frame-buffer px, as the window is now
     std::atomic<int> scaleAsked;  // the scale the main thread's latest layout asks the window for
     int rrEventBase;            // RandR's first event code; -1: no RandR
     Atom layoutAtoms[3];        // root properties whose change is a layout change
-    std::atomic<int> layoutChanged;  // set by the kit thread's notices, cleared by queryDesktop
+    std::atomic<int> layoutChanged;  // set by the layout's notices, cleared by queryDesktop
 
     // ---- keeping out of sight and the click spot (x11_presence.cpp) ----
     int saverEventBase;         // MIT-SCREEN-SAVER's first event code; -1: the server has none
-    Window watchedActive;       // kit thread: the active window whose states and size it hears
-    int watchedFullScreen;      // kit thread: that window carries the full-screen state
+    Window watchedActive;       // the active window whose states and size it hears
+    int watchedFullScreen;      // that window carries the full-screen state
     std::atomic<int> saverOn;   // the screen saver runs (a locker that uses it included)
     // The active window's rectangle while it is full screen, desktop px;
-    // right <= left: none. Written by the kit thread, read by the main thread.
+    // right <= left: none. Written as events are served, read by frames.
     std::atomic<int> fullScreenLeft, fullScreenTop, fullScreenRight, fullScreenBottom;
     int hidden;                 // main thread: the window is withdrawn
     std::atomic<int> clickSpotX, clickSpotY;  // frame px around which clicks are the window's; x < 0: none
-    std::atomic<int> clickSpotChanged;        // the kit thread must put the input shape again
-    int shapeCount;             // kit thread: rectangles of the shape last built, in shapeRects
+    std::atomic<int> clickSpotChanged;        // the input shape must be put again
+    int shapeCount;             // rectangles of the shape last built, in shapeRects
     Atom frameExtentsAtom;      // _GTK_FRAME_EXTENTS
-    DrawnBox toldBox;           // kit thread: the box around the drawn part last told in it
+    DrawnBox toldBox;           // the box around the drawn part last told in it
 
     // ---- what a Wayland compositor tells beyond Xwayland (session.h) ----
     // Main thread. SESSION_X11 in a plain X11 session: then nothing below is used.
@@ -215,9 +220,10 @@ struct Kit {
 constexpr WindowHandle SESSION_WINDOW_TAG = 0xE0000000u;
 // The session's window behind a handle the survey was given, or null.
 const SessionWindow* x11SessionWindow(Kit* kit, WindowHandle window);
-// Once a frame, from getMouse: reads what the compositor told since. A new
-// work area is a layout change for desktopChanged.
-void x11PumpSession(Kit* kit, double now);
+// Once a frame, from getMouse, and as the frame wait hears the session's
+// descriptors: reads what the compositor told since. A new work area is a
+// layout change for desktopChanged. Returns the SESSION_* bits of what changed.
+uint32_t x11PumpSession(Kit* kit, double now);
 
 // Interns every atom of X11Atoms in one round trip.
 void x11InternAtoms(Display* display, X11Atoms* atoms);
@@ -238,26 +244,28 @@ void x11SetIcon(Kit* kit);
 xcb_connection_t* x11QueryConnection(Kit* kit);
 // Reads what watched windows reported (changed properties, destruction); from
 // the socket too when readSocket, else only what has already arrived.
-void x11ReadWindowReports(Kit* kit, int readSocket);
+// Non-zero when one of them may change the survey's answers.
+int x11ReadWindowReports(Kit* kit, int readSocket);
 // Before the window is made: reads the layout for the map and the scale the
 // window is made at, and asks the server for RandR's change notices.
 void x11OpenLayout(Kit* kit);
-// On the kit thread, for each event: non-zero when it says the monitors, the
+// For each event served: non-zero when it says the monitors, the
 // work areas or the resource database's dots per inch may have changed.
 int x11LayoutNotice(Kit* kit, XEvent* e);
 // From the main thread: the window is to be shown at `scale` from now on. The
-// kit thread resizes it and draws the frame again at that scale.
+// window is resized, and the frame drawn again at that scale, as the next
+// frame is handed over.
 void x11AskScale(Kit* kit, int scale);
 // Before the window is mapped: no focus asked for at the map, the screen
 // saver's notices asked for, and the active window read and watched.
 void x11OpenPresence(Kit* kit);
-// On the kit thread, for each event: follows the screen saver, the active
+// For each event served: follows the screen saver, the active
 // window and that window's full-screen state and size.
 void x11PresenceNotice(Kit* kit, XEvent* e);
-// On the kit thread: the input shape, the opaque pixels (the first shapeCount
+// As the frame is presented: the input shape, the opaque pixels (the first shapeCount
 // of shapeRects) and the click spot's square.
 void x11PutInputShape(Kit* kit);
-// Reaps started helpers (xdg-open) without blocking; from the kit thread.
+// Reaps started helpers (xdg-open) without blocking; from the frame wait.
 void x11ReapChildren();
 // Plays a RIFF WAVE (PCM 8 or 16 bit) on the default ALSA device from a sound
 // thread and returns at once; a request while one plays stops it and starts

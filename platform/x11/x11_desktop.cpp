@@ -176,7 +176,11 @@ static void snapshotStack(Kit* kit) {
         kit->clientsChanged.fetch_or(1);
         return;
     }
-    kit->ownTopLevel.store((unsigned long)kit->topLevels[own]);
+    // Framed anew (a window manager came, or took the window late): the
+    // sibling below the frame is read from the tree, so that the frame's
+    // next move is not taken for a restacking.
+    if (kit->ownTopLevel.exchange((unsigned long)kit->topLevels[own]) != (unsigned long)kit->topLevels[own])
+        kit->ownAbove = own > 0 ? kit->topLevels[own - 1] : None;
     for (int i = own - 1; i >= 0; i--) {
         Window w = kit->topClients[i];
         // No window manager: the root's plain children are the windows.
@@ -229,8 +233,9 @@ xcb_connection_t* x11QueryConnection(Kit* kit) {
 // reads, or a destroyed window (whose id may come back on a new one), forgets
 // the kept properties of that window. They arrive on the main connection,
 // which hears of nothing else.
-void x11ReadWindowReports(Kit* kit, int readSocket) {
+int x11ReadWindowReports(Kit* kit, int readSocket) {
     Display* d = kit->display;
+    int heard = 0;
     const X11Atoms& a = kit->atoms;
     X11WindowFacts* last = kit->facts[kit->current];
     XEvent e;
@@ -260,10 +265,12 @@ void x11ReadWindowReports(Kit* kit, int readSocket) {
             if (shape.kind == ShapeInput) w = shape.window;
         }
         if (!w) continue;
+        heard = 1;
         if (w == kit->ownFacts.window) kit->ownFacts.propertiesKnown = 0;
         for (int i = 0; i < kit->lastCount; i++)
             if (last[i].window == w) last[i].propertiesKnown = 0;
     }
+    return heard;
 }
 
 // The last survey's facts of `window`, looked for near where it stood then.
@@ -319,7 +326,7 @@ static void fetchFacts(Kit* kit) {
     // The own window rides along as one more, its facts kept apart.
     X11WindowFacts* own = &kit->ownFacts;
     bool asked = false;
-    // The desktop shown, asked again only when the kit thread saw it change.
+    // The desktop shown, asked again only when its change was heard.
     bool askDesktop = kit->desktopChanged.exchange(0) != 0;
     xcb_get_property_cookie_t desktopCookie{};
     if (askDesktop) {
@@ -475,10 +482,11 @@ static void fetchFacts(Kit* kit) {
 
 // ---- the compositor's windows, under Xwayland ----
 
-void x11PumpSession(Kit* kit, double now) {
-    if (kit->session.kind == SESSION_X11) return;
+uint32_t x11PumpSession(Kit* kit, double now) {
+    if (kit->session.kind == SESSION_X11) return 0;
     uint32_t changed = pumpSession(&kit->session, now);
     if (changed & SESSION_WORK_AREA) kit->layoutChanged.store(1);
+    return changed;
 }
 
 const SessionWindow* x11SessionWindow(Kit* kit, WindowHandle window) {
@@ -771,7 +779,7 @@ void openWebAddress(Kit* kit, const char* address) {
         std::fprintf(stderr, "purrlix: WEBSITE could not open %s: xdg-open was not found (install xdg-utils)\n", address);
         return;
     }
-    // The kit thread reaps it; only our own child is ever waited for.
+    // The frame wait reaps it; only our own child is ever waited for.
     for (std::atomic<pid_t>& slot : children) {
         pid_t empty = 0;
         if (slot.compare_exchange_strong(empty, pid)) return;

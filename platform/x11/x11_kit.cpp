@@ -1,6 +1,9 @@
 // x11_kit.cpp - the window half of the kit on X11: an undecorated
-// always-on-top dock window shaped by the frame buffer's colour key, shown by a kit
-// thread that presents only the rows that really changed.
+// always-on-top dock window shaped by the frame buffer's colour key, of which
+// only the rows that really changed are presented. One thread: the frame
+// wait serves the window's events and presents the frame, so a walking cat
+// costs one wake-up a frame, not a second one on another thread for each of
+// its own moves.
 #include <X11/Xatom.h>
 #include <X11/extensions/XInput2.h>
 #include <X11/extensions/shape.h>
@@ -8,8 +11,8 @@
 #include <errno.h>
 #include <malloc.h>
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <unistd.h>
+#include <xcb/xcbext.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,26 +24,18 @@
 // s between two raises when the window manager does not keep the window above,
 // so that two always-on-top windows cannot fight at full speed.
 constexpr double RAISE_INTERVAL = 0.5;
-// What the kit thread hears about its own window: its exposures, focus and
+// What the frame wait hears about the window: its exposures, focus and
 // properties, where it is, the pointer crossing its input shape, the buttons
 // pressed on it and the keys sent to it. Visibility is added while the window
 // manager does not keep the window above.
 constexpr long WINDOW_EVENTS = ExposureMask | FocusChangeMask | PropertyChangeMask | StructureNotifyMask |
                                EnterWindowMask | LeaveWindowMask | ButtonPressMask | ButtonReleaseMask |
                                KeyPressMask | KeyReleaseMask | KeymapStateMask;
-// Bytes of stack for the kit thread, which keeps its frames shallow.
-constexpr size_t KIT_STACK_BYTES = 256 * 1024;
 // Rows of the frame converted to the display's depth at a time on their way
 // to the server, each scale rows of the window: the whole frame at that depth
 // would be memory kept for nothing, and a few more requests a frame cost less
 // than a band kept large.
 constexpr int BAND_ROWS = 4;
-// s between the main thread's questions where the pointer is while no
-// movement is reported: another program's warp reports none. Such a question
-// goes out as a frame's wait begins and its answer is read after the wait, so
-// a warp is seen within this period and a frame (90 ms) and the answer costs
-// the program no wake-up of its own.
-constexpr double WARP_CHECK_PERIOD = 0.06;
 // The pointer's place relative to the window while it is on another screen;
 // left of or above the window it is negative.
 constexpr int OFF_SCREEN = -1000000;
@@ -185,16 +180,14 @@ static void tellDrawnMargins(Kit* kit, int count) {
 }
 
 // Takes what changed since the last look, shows it, and reshapes the window if
-// the set of transparent pixels changed with it. A frame still being drawn is
-// left alone (the erase before a redraw never shows); its handover wakes the
-// thread again.
+// the set of transparent pixels changed with it. A frame not yet handed over
+// is left alone: the erase before a redraw never shows.
 static void present(Kit* kit) {
     int w = kit->screen.width, h = kit->screen.height;
     int changedFirst = h, changedLast = -1;
     bool grew = false, shrank = false;  // pixels became opaque; pixels became transparent
     pthread_mutex_lock(&kit->lock);
     if (kit->dirtyFirst <= kit->dirtyLast && !kit->frameReady) {
-        if (kit->exposed) kit->exposeOwed.store(1);
         pthread_mutex_unlock(&kit->lock);
         return;
     }
@@ -271,8 +264,6 @@ static void present(Kit* kit) {
     const bool spotMoved = kit->clickSpotChanged.exchange(0) != 0;
     if (maskChanged || spotMoved) x11PutInputShape(kit);
     if (maskChanged) kit->shapeUpdates.fetch_add(1);
-    // The frame was read up to here, the requests only queued: the main
-    // thread may draw again while they go out.
     pthread_mutex_unlock(&kit->lock);
     if (put || maskChanged || spotMoved) XFlush(kit->kitDisplay);
 }
@@ -302,8 +293,8 @@ static XImage* makeBand(Display* d, Kit* kit, int windowWidth, int scale) {
     return band;
 }
 
-// On the kit thread, when the main thread asked for another scale: the window
-// takes the new size, and its shape and picture are made again at it.
+// As a frame is handed over, when the latest layout asked for another scale:
+// the window takes the new size, and its shape and picture are made again at it.
 static void applyScale(Kit* kit, int scale) {
     Display* d = kit->kitDisplay;
     kit->scale = scale;
@@ -313,8 +304,6 @@ static void applyScale(Kit* kit, int scale) {
     // The size hints first: the window manager holds the window to them.
     setSizeHints(d, kit);
     XResizeWindow(d, kit->window, (unsigned)width, (unsigned)height);
-    // The shape and the picture are read from the frame, which the main
-    // thread may be drawing.
     pthread_mutex_lock(&kit->lock);
     int n = buildShape(kit);
     // With an alpha channel the whole resized window is drawn, transparent
@@ -335,13 +324,7 @@ static void applyScale(Kit* kit, int scale) {
     XFlush(d);
 }
 
-void x11AskScale(Kit* kit, int scale) {
-    kit->scaleAsked.store(scale);
-    uint64_t one = 1;
-    if (write(kit->wakeFd, &one, sizeof one) < 0) {
-        // A full counter means the kit thread is already due to wake.
-    }
-}
+void x11AskScale(Kit* kit, int scale) { kit->scaleAsked.store(scale); }
 
 static void readActiveWindow(Kit* kit) {
     long active = 0;
@@ -413,20 +396,37 @@ static void setNoShadow(Display* d, Window window) {
 
 // The root reports every top-level window's configure event: the stacking
 // order is read again only when one may have changed it. The window's own
-// moves change nothing there and are the most frequent by far.
-static void noteTopLevelConfigured(Kit* kit, Window window, Window above) {
+// moves change nothing there and are the most frequent by far. True when the
+// stacking order may have changed.
+static bool noteTopLevelConfigured(Kit* kit, Window window, Window above) {
     if (window == (Window)kit->ownTopLevel.load()) {
-        if (above == kit->ownAbove) return;
+        if (above == kit->ownAbove) return false;
         kit->ownAbove = above;
     }
     kit->stackingChanged.store(1);
+    return true;
 }
 
+// The pointer was reported moving. It ends a wait only when it is news: the
+// first report since a frame took the last movement, or the first a frame
+// period after a wait last ended on one that no frame has taken since. A
+// mouse reports hundreds of times a second; the program hears of it at most
+// once a frame.
+static void notePointerMoved(Kit* kit) {
+    if (!kit->pointerMoved.exchange(1) || monotonicSeconds() - kit->movementReported >= FRAME_PERIOD)
+        kit->inputNoted = 1;
+}
+
+// Serves one event of the window's connection. Notes in inputNoted whether a
+// frame would read anything differently after it: the window's own moves,
+// exposures and properties do not count, and end no wait.
 static void serveEvent(Kit* kit, XEvent* e) {
     if (x11LayoutNotice(kit, e)) kit->layoutChanged.store(1);
     x11PresenceNotice(kit, e);
+    bool input = true;
     switch (e->type) {
     case Expose: {
+        input = false;
         int left = e->xexpose.x, top = e->xexpose.y;
         int right = left + e->xexpose.width, bottom = top + e->xexpose.height;
         if (!kit->exposed) {
@@ -451,6 +451,10 @@ static void serveEvent(Kit* kit, XEvent* e) {
         if (e->xfocus.mode != NotifyGrab && e->xfocus.detail != NotifyPointer) kit->focused.store(0);
         break;
     case PropertyNotify:
+        // The window's own properties are the program's and the window
+        // manager's business; those of the root and the active window are the
+        // desktop's.
+        input = e->xproperty.window != kit->window;
         if (e->xproperty.window == kit->root && e->xproperty.atom == kit->atoms.netActiveWindow) readActiveWindow(kit);
         else if (e->xproperty.window == kit->window && e->xproperty.atom == kit->atoms.netWmState) readOwnState(kit);
         // The manager lists a client once it has given it WM_STATE, which
@@ -464,6 +468,7 @@ static void serveEvent(Kit* kit, XEvent* e) {
             kit->desktopChanged.store(1);
         break;
     case VisibilityNotify:
+        input = false;
         // A window manager that ignores the above state: raise the window ourselves.
         if (e->xvisibility.state != VisibilityUnobscured && !kit->aboveHonoured) {
             double now = monotonicSeconds();
@@ -477,17 +482,20 @@ static void serveEvent(Kit* kit, XEvent* e) {
     case ConfigureNotify:
         // A top-level window moved, resized or restacked (from the root).
         if (e->xconfigure.event != e->xconfigure.window) {
-            noteTopLevelConfigured(kit, e->xconfigure.window, e->xconfigure.above);
+            input = noteTopLevelConfigured(kit, e->xconfigure.window, e->xconfigure.above);
             break;
         }
         // Where the window really is, whoever moved it. A window manager's
         // frame makes the server's own report relative to the frame; the
         // manager then reports the place on the screen itself (send_event).
         if (e->xconfigure.window != kit->window) break;
+        input = false;
         if (e->xconfigure.send_event || kit->parent == kit->root) {
             kit->placedX.store(e->xconfigure.x);
             kit->placedY.store(e->xconfigure.y);
             kit->placements.fetch_add(1);
+            // Put elsewhere than the program sent it: by someone else.
+            input = e->xconfigure.x != kit->lastX || e->xconfigure.y != kit->lastY;
         }
         break;
     case MapNotify:
@@ -530,6 +538,7 @@ static void serveEvent(Kit* kit, XEvent* e) {
         // in: the transparent part of the window is not the window.
         kit->pointerInside.store(e->type == EnterNotify);
         kit->pointerMoved.store(1);
+        kit->placeTold = 0;
         break;
     case ButtonPress:
     case ButtonRelease: {
@@ -548,62 +557,77 @@ static void serveEvent(Kit* kit, XEvent* e) {
         if (e->type == ButtonPress) kit->buttonsDown.fetch_or(bit);
         else kit->buttonsDown.fetch_and(~bit);
         kit->pointerMoved.store(1);
+        kit->placeTold = 0;
         kit->buttonsChanged.store(1);
         break;
     }
     case KeyPress:
     case KeyRelease:
-        if (e->xkey.keycode == kit->escapeKey) kit->escapeDown.store(e->type == KeyPress);
+        input = e->xkey.keycode == kit->escapeKey;
+        if (input) kit->escapeDown.store(e->type == KeyPress);
         break;
     case KeymapNotify:
         // The keys already held when the window gained focus.
         kit->escapeDown.store((e->xkeymap.key_vector[kit->escapeKey >> 3] >> (kit->escapeKey & 7)) & 1);
         break;
     case MappingNotify:
+        input = false;
         if (e->xmapping.request == MappingKeyboard) kit->escapeKey = findEscapeKey(kit->kitDisplay);
         break;
     case GenericEvent:
         // Raw motion on the root: the pointer moved, wherever it is.
-        if (e->xcookie.extension == kit->xiOpcode && e->xcookie.evtype == XI_RawMotion) kit->pointerMoved.store(1);
+        input = false;
+        if (e->xcookie.extension == kit->xiOpcode && e->xcookie.evtype == XI_RawMotion) {
+            notePointerMoved(kit);
+            kit->placeTold = 0;
+        }
+        break;
+    case MotionNotify:
+        // The root's motion: a warp by another program over the desktop or
+        // over the cat, which raw motion does not report. It tells where the
+        // pointer is, too: while no raw motion comes after it, the next frame
+        // need not ask the server, nor wait for its answer.
+        input = false;
+        notePointerMoved(kit);
+        kit->placeTold = 0;
+        if (e->xmotion.window == kit->root && e->xmotion.same_screen && kit->lastX != KEEP_COORDINATE &&
+            kit->lastY != KEEP_COORDINATE) {
+            kit->rootX = e->xmotion.x_root;
+            kit->rootY = e->xmotion.y_root;
+            // Relative to where the window was sent: getMouse makes it relative to that.
+            kit->windowOriginX = kit->lastX;
+            kit->windowOriginY = kit->lastY;
+            kit->windowX = e->xmotion.x_root - kit->lastX;
+            kit->windowY = e->xmotion.y_root - kit->lastY;
+            kit->placeTold = 1;
+        }
+        break;
+    case ClientMessage:
+    case NoExpose:
+    case GraphicsExpose:
+    case GravityNotify:
+        // The close request (WM_DELETE_WINDOW) is ignored.
+        input = false;
         break;
     default:
-        // The close request (WM_DELETE_WINDOW) lands here too: it is ignored.
+        // RandR, the screen saver and the like: a frame reads what they changed.
         break;
     }
+    if (input) kit->inputNoted = 1;
 }
 
-// Sleeps until the server sends something or the main thread hands over a
-// frame (or asks it to stop); nothing else wakes it.
-static void* kitThread(void* arg) {
-    Kit* kit = (Kit*)arg;
-    pollfd fds[2] = {{ConnectionNumber(kit->kitDisplay), POLLIN, 0}, {kit->wakeFd, POLLIN, 0}};
+// Serves every event the server has sent on the window's connection, without
+// waiting for more, and gives the window the scale the latest layout asked for.
+static void serveEvents(Kit* kit) {
     XEvent e;
-    while (!kit->stopping.load()) {
-        // The replies read while serving (property reads) may queue more
-        // events behind them: serve until the queue stays empty.
-        while (XPending(kit->kitDisplay)) {
-            XNextEvent(kit->kitDisplay, &e);
-            serveEvent(kit, &e);
-        }
-        int scale = kit->scaleAsked.load();
-        if (scale != kit->scale) applyScale(kit, scale);
-        present(kit);
-        if (XEventsQueued(kit->kitDisplay, QueuedAlready)) continue;
-        // While a reported movement waits for the main thread's next frame,
-        // more of it tells nothing new: the server's reports wait in the
-        // socket until the frame takes the movement and wakes this thread, so
-        // a moving mouse (hundreds of reports a second) wakes it at most once
-        // a frame. Presses and keys wait with them, a frame at most.
-        bool moving = kit->pointerMoved.load();
-        fds[1].revents = 0;
-        if (poll(moving ? &fds[1] : fds, moving ? 1 : 2, -1) > 0 && (fds[1].revents & POLLIN)) {
-            uint64_t count;
-            if (read(kit->wakeFd, &count, sizeof count) < 0) {
-                // Nothing to do: the eventfd is non-blocking and another read got it.
-            }
-        }
+    // The replies read while serving (property reads) may queue more
+    // events behind them: serve until the queue stays empty.
+    while (XPending(kit->kitDisplay)) {
+        XNextEvent(kit->kitDisplay, &e);
+        serveEvent(kit, &e);
     }
-    return nullptr;
+    int scale = kit->scaleAsked.load();
+    if (scale != kit->scale) applyScale(kit, scale);
 }
 
 // ---- the window ----
@@ -676,7 +700,7 @@ static int selectRawMotion(Display* d, Window root) {
 Kit* openWindow(int width, int height, int bpp, int flags) {
     (void)bpp;
     (void)flags;
-    // One malloc arena for all threads: Xlib allocating on the kit thread would
+    // One malloc arena for all threads: Xlib allocating on another thread would
     // otherwise give that thread an arena of its own, a sizeable part of our memory.
     mallopt(M_ARENA_MAX, 1);
     x11InstallErrorHandlers();
@@ -736,8 +760,9 @@ Kit* openWindow(int width, int height, int bpp, int flags) {
     kit->window = XCreateWindow(d, kit->root, 0, 0, (unsigned)windowWidth, (unsigned)windowHeight, 0, kit->depth,
                                 InputOutput, kit->visual, attrMask, &attrs);
     kit->parent = kit->root;
-    // The root's substructure: top-level windows mapped, moved, restacked.
-    XSelectInput(d, kit->root, PropertyChangeMask | SubstructureNotifyMask);
+    // The root's substructure: top-level windows mapped, moved, restacked;
+    // and the pointer's motion where no other window takes it.
+    XSelectInput(d, kit->root, PropertyChangeMask | SubstructureNotifyMask | PointerMotionMask);
     kit->gc = XCreateGC(d, kit->window, 0, nullptr);
     kit->band = makeBand(d, kit, windowWidth, kit->scale);
     kit->xiOpcode = selectRawMotion(d, kit->root);
@@ -757,13 +782,6 @@ Kit* openWindow(int width, int height, int bpp, int flags) {
     XMapWindow(d, kit->window);
     // The window must exist on the server before the main connection names it.
     XSync(d, False);
-
-    kit->wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    pthread_attr_t attr;
-    pthread_attr_init(&attr);
-    pthread_attr_setstacksize(&attr, KIT_STACK_BYTES);
-    pthread_create(&kit->thread, &attr, kitThread, kit);
-    pthread_attr_destroy(&attr);
     // Under Xwayland, the compositor is asked for what the X server cannot see.
     openSession(&kit->session, (uint32_t)getpid());
     // sway centres a floating X11 window again at each move it asks for, so
@@ -781,17 +799,10 @@ Kit* openWindow(int width, int height, int bpp, int flags) {
 }
 
 void closeWindow(Kit* kit) {
-    kit->stopping.store(1);
-    uint64_t one = 1;
-    if (write(kit->wakeFd, &one, sizeof one) < 0) {
-        // A full eventfd counter still wakes the thread.
-    }
-    pthread_join(kit->thread, nullptr);
     closeSession(&kit->session);
     XDestroyWindow(kit->kitDisplay, kit->window);
     XCloseDisplay(kit->kitDisplay);
     XCloseDisplay(kit->display);
-    close(kit->wakeFd);
     // The kit's memory goes with the process, which ends right after this.
 }
 
@@ -806,7 +817,7 @@ Image* screenImage(Kit* kit) { return &kit->screen; }
 
 void lockScreen(Kit* kit) {
     if (kit->lockDepth++ == 0) pthread_mutex_lock(&kit->lock);
-    // The next frame is being drawn: the kit thread waits for its handover.
+    // The next frame is being drawn: nothing is presented before its handover.
     kit->frameReady = 0;
 }
 
@@ -820,8 +831,8 @@ void unlockScreen(Kit* kit, int firstRow, int lastRow) {
     if (lastRow > kit->dirtyLast) kit->dirtyLast = lastRow < kit->screen.height ? lastRow : kit->screen.height - 1;
     if (--kit->lockDepth == 0) {
         pthread_mutex_unlock(&kit->lock);
-        // The kit thread is woken once the main thread rests (sleepMs): by then
-        // the whole frame is drawn, and the erase before a redraw never shows.
+        // Presented once the program rests (the frame wait): by then the
+        // whole frame is drawn, and the erase before a redraw never shows.
         kit->wakeOwed.store(1);
     }
 }
@@ -858,16 +869,16 @@ static int buttonBits(unsigned mask) {
     return ((mask & Button1Mask) ? 1 : 0) | ((mask & Button3Mask) ? 2 : 0) | ((mask & Button2Mask) ? 4 : 0);
 }
 
-// True when the pointer was reported moving since the last call; the kit
-// thread, which stops reading reports until the movement is taken, is woken
-// to read on.
-static bool takePointerMoved(Kit* kit) {
-    if (!kit->pointerMoved.exchange(0)) return false;
-    uint64_t one = 1;
-    if (write(kit->wakeFd, &one, sizeof one) < 0) {
-        // A full counter means the kit thread is already due to wake.
-    }
-    return true;
+// True when the pointer was reported moving since the last call.
+static bool takePointerMoved(Kit* kit) { return kit->pointerMoved.exchange(0) != 0; }
+
+// Whether the frame must ask the server where the pointer is: it was reported
+// moving and no motion event told where to; or nothing can report it (no
+// XInput 2); or a press on the window holds the pointer, so that neither
+// the root's motion nor anything else tells of another program's warp (a
+// drag made by a tool), and the carried cat must follow it frame by frame.
+static bool mustAsk(Kit* kit, bool moved) {
+    return (moved && !kit->placeTold) || !kit->xiOpcode || kit->buttonsDown.load();
 }
 
 // Sends the question where the pointer is; the answer is read by readPointer.
@@ -879,13 +890,9 @@ static void askPointer(Kit* kit, xcb_connection_t* c) {
     xcb_flush(c);
 }
 
-// Reads the asked answer into rootX/rootY and windowX/windowY.
-static void readPointer(Kit* kit, xcb_connection_t* c) {
-    kit->pointerAsked = 0;
-    xcb_generic_error_t* error = nullptr;
-    xcb_query_pointer_reply_t* r = xcb_query_pointer_reply(c, kit->pointerCookie, &error);
-    std::free(error);
-    if (!r) return;
+// Keeps an answer where the pointer is in rootX/rootY and windowX/windowY,
+// and frees it.
+static void keepPointer(Kit* kit, xcb_query_pointer_reply_t* r) {
     kit->rootX = r->root_x;
     kit->rootY = r->root_y;
     // Off this screen the pointer is nowhere near the window.
@@ -896,6 +903,15 @@ static void readPointer(Kit* kit, xcb_connection_t* c) {
     kit->pointerButtons = buttonBits(r->mask);
     kit->pointerFresh = 1;
     std::free(r);
+}
+
+// Reads the asked answer into rootX/rootY and windowX/windowY.
+static void readPointer(Kit* kit, xcb_connection_t* c) {
+    kit->pointerAsked = 0;
+    xcb_generic_error_t* error = nullptr;
+    xcb_query_pointer_reply_t* r = xcb_query_pointer_reply(c, kit->pointerCookie, &error);
+    std::free(error);
+    if (r) keepPointer(kit, r);
 }
 
 void getMouse(Kit* kit, int* x, int* y, int* wheel, int* buttons) {
@@ -914,7 +930,7 @@ void getMouse(Kit* kit, int* x, int* y, int* wheel, int* buttons) {
         // followed a move the answer does not know yet: a press seen where the
         // pointer was a moment before misses the cat. Ask again.
         if (kit->buttonsChanged.exchange(0) && kit->pointerAsked) readPointer(kit, c);
-        if (moved || !kit->xiOpcode) askPointer(kit, c);
+        if (mustAsk(kit, moved)) askPointer(kit, c);
         if (kit->pointerAsked) readPointer(kit, c);
     } else {
         Window rootReturn, child;
@@ -972,34 +988,13 @@ double readClock(Kit* kit) {
     return monotonicSeconds();
 }
 
-// True when the rows drawn since the last present hold anything new, and the
-// frame is then the kit thread's to show; the repeated redraw of an idle cat
-// costs the kit thread no wake-up.
-static bool frameChanged(Kit* kit) {
-    pthread_mutex_lock(&kit->lock);
-    int w = kit->screen.width;
-    bool changed = false;
-    for (int y = kit->dirtyFirst; y <= kit->dirtyLast && !changed; y++)
-        changed = rowHash(kit->screen.pixels + (size_t)y * w, w) != kit->shownHash[y];
-    if (!changed) {
-        kit->dirtyFirst = kit->screen.height;
-        kit->dirtyLast = -1;
-    }
-    kit->frameReady = changed;
-    pthread_mutex_unlock(&kit->lock);
-    return changed;
-}
-
-// Hands a complete frame to the kit thread, if it shows anything new or an
-// exposure waited for it.
+// Shows the frame just drawn, if it holds anything new, and what the server
+// asked to be put again; the events that came meanwhile are served first, so
+// an exposure or a new scale is taken with it.
 static void handOverFrame(Kit* kit) {
-    bool changed = kit->wakeOwed.exchange(0) && frameChanged(kit);
-    if (kit->exposeOwed.exchange(0) || changed) {
-        uint64_t one = 1;
-        if (write(kit->wakeFd, &one, sizeof one) < 0) {
-            // A full counter means the kit thread is already due to wake.
-        }
-    }
+    serveEvents(kit);
+    if (kit->wakeOwed.exchange(0)) kit->frameReady = 1;
+    present(kit);
 }
 
 static void sleepUntil(double wake) {
@@ -1016,12 +1011,83 @@ static void sleepUntil(double wake) {
     }
 }
 
+// Sleeps until one of the connections, or a Wayland session's descriptors,
+// has something to read, or until `wake`, whichever comes first.
+static void listenUntil(Kit* kit, double wake) {
+    pollfd fds[2 + SESSION_FD_CAPACITY] = {{ConnectionNumber(kit->kitDisplay), POLLIN, 0},
+                                           {ConnectionNumber(kit->display), POLLIN, 0}};
+    int count = 2;
+    for (int i = 0; i < kit->session.fdCount && i < SESSION_FD_CAPACITY; i++)
+        fds[count++] = pollfd{kit->session.fds[i], POLLIN, 0};
+    double left = wake - monotonicSeconds();
+    if (left <= 0) return;
+    timespec timeout;
+    timeout.tv_sec = (time_t)left;
+    // Rounded up, as sleepUntil's.
+    timeout.tv_nsec = (long)((left - (double)timeout.tv_sec) * 1e9) + 1;
+    if (timeout.tv_nsec >= 1000000000L) {
+        timeout.tv_sec++;
+        timeout.tv_nsec -= 1000000000L;
+    }
+    ppoll(fds, (nfds_t)count, &timeout, nullptr);
+}
+
+// The answer to a warp poll, once it has come: a pointer found elsewhere than
+// last told was moved by someone that reports nothing.
+static void takePolledPointer(Kit* kit, xcb_connection_t* c) {
+    if (!kit->pointerAsked) return;
+    void* reply = nullptr;
+    xcb_generic_error_t* error = nullptr;
+    if (!xcb_poll_for_reply(c, kit->pointerCookie.sequence, &reply, &error)) return;
+    kit->pointerAsked = 0;
+    std::free(error);
+    xcb_query_pointer_reply_t* r = (xcb_query_pointer_reply_t*)reply;
+    if (!r) return;
+    if (r->root_x != kit->rootX || r->root_y != kit->rootY) kit->inputNoted = 1;
+    keepPointer(kit, r);
+}
+
+// Everything the server has sent so far, on both connections, without
+// waiting: the window's events, the watched windows' reports and a warp
+// poll's answer; and what a Wayland session's compositor told. What a frame
+// would read differently is noted in inputNoted.
+static void readAll(Kit* kit, xcb_connection_t* c) {
+    serveEvents(kit);
+    if (x11ReadWindowReports(kit, 1)) kit->inputNoted = 1;
+    if (x11PumpSession(kit, monotonicSeconds())) kit->inputNoted = 1;
+    if (c) takePolledPointer(kit, c);
+    // Exposures are put at once: between frames the frame buffer is whole.
+    present(kit);
+}
+
+// The next frame's question about a moving pointer goes out as a wait ends
+// and is answered while the frame's first steps run: only when the pointer
+// was reported moving, or after the program moved it itself (asked elsewhere).
+static void askForNextFrame(Kit* kit, xcb_connection_t* c) {
+    if (!c || kit->cursorWarped) return;
+    bool moved = takePointerMoved(kit);
+    // Movement or a button reported during the wait: an answer asked before
+    // it knows neither.
+    if (kit->pointerAsked && (moved || kit->buttonsChanged.load())) readPointer(kit, c);
+    kit->buttonsChanged.store(0);
+    if (mustAsk(kit, moved)) askPointer(kit, c);
+}
+
+// A warp poll is due: nothing reported the pointer moving for a while.
+static bool warpPollDue(Kit* kit, xcb_connection_t* c, double now) {
+    return c && kit->xiOpcode && !kit->cursorWarped && !kit->pointerAsked && !kit->pointerMoved.load() &&
+           now - kit->lastPointerAsk >= X11_WARP_POLL_PERIOD;
+}
+
 void sleepMs(Kit* kit, int milliseconds) {
     // The program rests: its frame is complete, so now is the time to show it.
     handOverFrame(kit);
     if (milliseconds > 0) sleepUntil(monotonicSeconds() + milliseconds / 1000.0);
 }
 
+// A frame follows at the deadline whatever arrives: the wait sleeps through
+// to it in one piece and reads what came after. Events wait in the socket a
+// frame at most, and the window's own moves cost no wake-up of their own.
 void waitUntil(Kit* kit, double deadline) {
     // The frame is complete: it goes to the screen now, not after the wait.
     handOverFrame(kit);
@@ -1031,35 +1097,52 @@ void waitUntil(Kit* kit, double deadline) {
     // there when the next frame reads it: waiting for it after the wait would
     // wake the program a second time.
     xcb_connection_t* c = x11QueryConnection(kit);
-    if (c && kit->xiOpcode && !kit->cursorWarped && !kit->pointerAsked && !kit->pointerMoved.load() &&
-        monotonicSeconds() - kit->lastPointerAsk >= WARP_CHECK_PERIOD - FRAME_PERIOD / 2) {
+    if (warpPollDue(kit, c, monotonicSeconds() + FRAME_PERIOD / 2)) {
         kit->buttonsChanged.store(0);
         askPointer(kit, c);
     }
     while (monotonicSeconds() < deadline) sleepUntil(deadline);
-    // The next frame's question about a moving pointer goes out now and is
-    // answered while the frame's first steps run: only when the pointer was
-    // reported moving, or after the program moved it itself (asked elsewhere).
-    if (!c || kit->cursorWarped) return;
-    bool moved = takePointerMoved(kit);
-    // Movement or a button reported during the wait: an answer asked before
-    // it knows neither.
-    if (kit->pointerAsked && (moved || kit->buttonsChanged.load())) readPointer(kit, c);
-    kit->buttonsChanged.store(0);
-    if (moved || !kit->xiOpcode) askPointer(kit, c);
+    serveEvents(kit);
+    present(kit);
+    kit->inputNoted = 0;
+    askForNextFrame(kit, c);
 }
 
-// Until this backend hears of input as it comes, the wait lasts one frame
-// period at most and says that something may have changed: the loop then
-// runs every frame, as a loop that does not compute ahead would.
+// Listens to the server until the deadline less a frame period, and sleeps
+// through that last period: an input arriving in it is read by the frame at
+// the deadline anyway, and the window's own moves of the frame before
+// (whose reports arrive then) wake nothing. The pointer is polled for warps
+// every X11_WARP_POLL_PERIOD while listening. Returns non-zero when something
+// a frame reads changed during the wait, whether it ended the wait early or
+// came in its last period.
 int waitForInput(Kit* kit, double deadline) {
-    const double soon = readClock(kit) + FRAME_PERIOD;
-    if (deadline <= soon) {
-        waitUntil(kit, deadline);
-        return 0;
+    handOverFrame(kit);
+    x11ReapChildren();
+    xcb_connection_t* c = x11QueryConnection(kit);
+    for (;;) {
+        readAll(kit, c);
+        double now = monotonicSeconds();
+        if (kit->inputNoted || now >= deadline) break;
+        if (warpPollDue(kit, c, now)) askPointer(kit, c);
+        // A movement already told of and not yet taken: more of it is no
+        // news for a frame period, and is left unread in the socket.
+        double quietUntil = kit->pointerMoved.load() ? kit->movementReported + FRAME_PERIOD : now;
+        double listenEnd = deadline - FRAME_PERIOD;
+        if (now < quietUntil) sleepUntil(quietUntil < deadline ? quietUntil : deadline);
+        else if (now < listenEnd) {
+            double wake = listenEnd;
+            double poll = kit->lastPointerAsk + X11_WARP_POLL_PERIOD;
+            if (!kit->pointerAsked && c && kit->xiOpcode && poll < wake) wake = poll;
+            listenUntil(kit, wake);
+        } else
+            sleepUntil(deadline);
     }
-    waitUntil(kit, soon);
-    return 1;
+    int changed = kit->inputNoted;
+    kit->inputNoted = 0;
+    if (changed && kit->pointerMoved.load()) kit->movementReported = monotonicSeconds();
+    // At the deadline a frame follows: its pointer is asked for now.
+    if (monotonicSeconds() >= deadline) askForNextFrame(kit, c);
+    return changed;
 }
 
 // Queued draws are for the tests' backend only.

@@ -3,10 +3,10 @@
 // docks' struts, the scale from Xft.dpi or PURRLIX_SCALE, and the notices that
 // say any of it changed.
 //
-// The layout is read at start-up and after a notice (the kit thread hears
+// The layout is read at start-up and after a notice (the frame wait hears
 // _NET_WORKAREA, the client list, the resource database and RandR's screen
 // changes); every frame in between costs one look at the kit's flag. A new
-// scale is handed to the kit thread, which makes the window that size.
+// scale is applied as the next frame is handed over, and the window made that size.
 #include <X11/Xatom.h>
 #include <X11/extensions/Xinerama.h>
 #include <X11/extensions/Xrandr.h>
@@ -165,7 +165,7 @@ void x11OpenLayout(Kit* kit) {
     kit->map = desktopMapOf(&layout);
     kit->scale = kit->map.scale;
     kit->scaleAsked.store(kit->scale);
-    // Monitors plugged in or out, a new resolution: the kit thread hears it.
+    // Monitors plugged in or out, a new resolution: the frame wait hears it.
     int eventBase, errorBase;
     kit->rrEventBase = -1;
     if (XRRQueryExtension(kit->kitDisplay, &eventBase, &errorBase)) {
@@ -232,7 +232,7 @@ void queryDesktop(Kit* kit, DesktopLayout* out) {
     if (kit && kit->session.facts.workAreaKnown) cutBySession(&kit->session.facts.workArea, &desktop);
     if (kit) {
         // A new scale (Xft.dpi changed, no PURRLIX_SCALE): every coordinate
-        // from now on is mapped at it, and the kit thread resizes the window.
+        // from now on is mapped at it, and the window is resized with the next frame.
         kit->map = desktopMapOf(&desktop);
         if (kit->map.scale != kit->scaleAsked.load()) x11AskScale(kit, kit->map.scale);
         toProgramLayout(&kit->map, &desktop, out);

@@ -4,7 +4,7 @@
 // taking the focus, and the click spot in the input shape. X11 has no
 // notification area of its own here: no tray commands.
 //
-// The kit thread hears the changes and leaves their outcome in the Kit; the
+// The frame wait hears the changes and leaves their outcome in the Kit; the
 // main thread's awayReasons only reads it, so a frame asks the server nothing.
 #include <X11/Xatom.h>
 #include <X11/extensions/scrnsaver.h>
@@ -16,7 +16,7 @@
 // Window px: the side of the square around a carried cursor that takes clicks.
 constexpr int CLICK_SPOT_SIZE = 7;
 
-// ---- the kit thread ----
+// ---- serving the events ----
 
 static bool hasFullScreenState(Kit* kit, Window window) {
     long atoms[16];
@@ -172,10 +172,6 @@ int takeTrayCommand(Kit* kit) {
 void setClickSpot(Kit* kit, int x, int y) {
     kit->clickSpotX.store(x < 0 ? -1 : x);
     kit->clickSpotY.store(x < 0 ? -1 : y);
+    // Put with the frame, as it is handed over.
     kit->clickSpotChanged.store(1);
-    // The kit thread puts the shape: wake it.
-    uint64_t one = 1;
-    if (write(kit->wakeFd, &one, sizeof one) < 0) {
-        // A full counter means the kit thread is already due to wake.
-    }
 }
