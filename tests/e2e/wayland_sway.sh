@@ -75,8 +75,10 @@ as_user_exec() {
         ${DISPLAY:+DISPLAY=$DISPLAY} "$@"
 }
 unset DISPLAY WAYLAND_DISPLAY SWAYSOCK WAYLAND_NAME
-as_user_exec env WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
-    sway -d -c "$X11_WORK/config" >"$X11_WORK/sway.txt" 2>&1 &
+# From a folder the session's user may enter: what sway starts inherits it,
+# and a clone in a folder only its owner enters would stop the terminal.
+(cd "$X11_WORK" && as_user_exec env WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+    sway -d -c "$X11_WORK/config" >"$X11_WORK/sway.txt" 2>&1) &
 SWAY_PID=$!
 EXTRA_PIDS=$SWAY_PID
 i=0
