@@ -9,7 +9,8 @@
 constexpr double FRAME_PERIOD = 0.03;   // s: the shortest gap between two frames' waits
 // The frame wait (waitUntil) ends where sleeps of 1 ms each would end.
 // The cursor moved by another program (a warp), which no event reports, is
-// found by a read this often where moves are otherwise heard.
+// found by a read this often where moves are otherwise heard (on X11: a warp
+// over a window that takes the pointer's motion itself).
 constexpr double WARP_POLL_PERIOD = 0.5;  // s
 constexpr int QUIT_SCAN_CODE = 1;       // Esc
 

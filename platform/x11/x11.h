@@ -28,11 +28,6 @@ constexpr int X11_STACK_CAPACITY = 4096;
 // Rectangles of the window's shape: at most one per run of opaque pixels.
 constexpr int X11_SHAPE_RECT_CAPACITY = 200 * 100;
 
-// s between questions where the pointer is while nothing reports it moving:
-// another program's warp over a window that takes the pointer's motion itself
-// reports nothing, and is seen within this period (and a frame).
-constexpr double X11_WARP_POLL_PERIOD = 0.5;
-
 // Bytes of a title fetched with the survey's snapshot; longer asks go to the server.
 constexpr int X11_TITLE_FETCH = 32;
 

@@ -1076,7 +1076,7 @@ static void askForNextFrame(Kit* kit, xcb_connection_t* c) {
 // A warp poll is due: nothing reported the pointer moving for a while.
 static bool warpPollDue(Kit* kit, xcb_connection_t* c, double now) {
     return c && kit->xiOpcode && !kit->cursorWarped && !kit->pointerAsked && !kit->pointerMoved.load() &&
-           now - kit->lastPointerAsk >= X11_WARP_POLL_PERIOD;
+           now - kit->lastPointerAsk >= WARP_POLL_PERIOD;
 }
 
 void sleepMs(Kit* kit, int milliseconds) {
@@ -1112,7 +1112,7 @@ void waitUntil(Kit* kit, double deadline) {
 // through that last period: an input arriving in it is read by the frame at
 // the deadline anyway, and the window's own moves of the frame before
 // (whose reports arrive then) wake nothing. The pointer is polled for warps
-// every X11_WARP_POLL_PERIOD while listening. Returns non-zero when something
+// every WARP_POLL_PERIOD while listening. Returns non-zero when something
 // a frame reads changed during the wait, whether it ended the wait early or
 // came in its last period.
 int waitForInput(Kit* kit, double deadline) {
@@ -1131,7 +1131,7 @@ int waitForInput(Kit* kit, double deadline) {
         if (now < quietUntil) sleepUntil(quietUntil < deadline ? quietUntil : deadline);
         else if (now < listenEnd) {
             double wake = listenEnd;
-            double poll = kit->lastPointerAsk + X11_WARP_POLL_PERIOD;
+            double poll = kit->lastPointerAsk + WARP_POLL_PERIOD;
             if (!kit->pointerAsked && c && kit->xiOpcode && poll < wake) wake = poll;
             listenUntil(kit, wake);
         } else
