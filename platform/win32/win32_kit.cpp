@@ -739,12 +739,16 @@ void waitUntil(Kit* kit, double deadline) {
 
 // The looks the wait takes for what no message tells, each when due: the
 // cursor (another program's warp), the windows below (their moves) and the
-// reasons to keep away (full screen). Looks due within a frame period are
-// taken at the same wake. Returns 1 when a look found a change.
-static int look(Kit* kit, double now) {
-    const double soon = now + FRAME_PERIOD;
+// reasons to keep away (full screen). The windows are listed every tick; the
+// other looks ride along with a listing's wake when due before the next one,
+// or with any wake when due within a frame period, so the wait wakes for them
+// about as often as for the listing alone. Returns 1 when a look found a change.
+static int look(Kit* kit, double now, double deadline) {
+    const int listingDue = now + FRAME_PERIOD >= kit->nextListing;
+    const double soon = now + (listingDue ? TICK_PERIOD : FRAME_PERIOD);
     int found = 0;
-    if (soon >= kit->cursorWatch.nextPoll) {
+    const double cursorAt = cursorPollInWait(&kit->cursorWatch, deadline, FRAME_PERIOD);
+    if (cursorAt < deadline && soon >= cursorAt) {
         POINT cursor = kit->cursor;
         GetCursorPos(&cursor);
         const int moved = cursor.x != kit->cursor.x || cursor.y != kit->cursor.y;
@@ -756,14 +760,19 @@ static int look(Kit* kit, double now) {
         }
         cursorWasRead(&kit->cursorWatch, now, moved, WARP_POLL_PERIOD, FOLLOW_PERIOD);
     }
-    if (soon >= kit->nextListing) {
-        kit->nextListing = now + TICK_PERIOD;
+    if (listingDue) {
+        kit->nextListing = nextLookAfter(kit->nextListing, now, TICK_PERIOD);
         if (kitWindowList(kit)->listed && listWindowsBelow(kit, 1)) found = 1;
     }
     KitPresence* presence = kitPresence(kit);
     if (presence->catRectKnown && soon >= presence->nextLook) {
         const int before = presence->seen;
+        // Taken now, a little ahead of its time: the next look is a period
+        // on from when this one was due.
+        const double due = presence->nextLook;
+        presence->nextLook = now;
         awayReasons(kit, &presence->catRect);
+        if (due > now) presence->nextLook += due - now;
         if (presence->seen != before) found = 1;
     }
     return found;
@@ -783,14 +792,14 @@ int waitForInput(Kit* kit, double deadline) {
             kit->changed = 0;
             return 0;
         }
-        if (kit->changed || look(kit, now)) {
+        if (kit->changed || look(kit, now, deadline)) {
             kit->changed = 0;
             // A moving mouse wakes the program once a frame period, not at
             // every report of its device.
             kit->rawQuietUntil = now + FRAME_PERIOD;
             return 1;
         }
-        double until = nextWake(deadline, kit->cursorWatch.nextPoll, kit->nextListing);
+        double until = nextWake(deadline, cursorPollInWait(&kit->cursorWatch, deadline, FRAME_PERIOD), kit->nextListing);
         const KitPresence* presence = kitPresence(kit);
         if (presence->catRectKnown && presence->nextLook < until) until = presence->nextLook;
         if (kit->rawQuietUntil > 0 && kit->rawQuietUntil < until) until = kit->rawQuietUntil;

@@ -114,6 +114,24 @@ inline int listingsDiffer(const ListingEntry* before, int beforeCount, const Lis
     return 0;
 }
 
+// When the wait reads the cursor for a move nobody told of: at its poll,
+// unless the frame due at the deadline comes within a frame period of the
+// poll, since that frame reads the cursor anyway (every frame does while
+// untold moves are followed, or without raw input). Returns the deadline
+// when the wait itself need not read it.
+inline double cursorPollInWait(const CursorWatch* watch, double deadline, double framePeriod) {
+    return deadline - watch->nextPoll > framePeriod ? watch->nextPoll : deadline;
+}
+
+// The next time a look made every `period` is due, once taken at `now` for
+// the time `due`: a period on from when it was due, so that looks taken a
+// little early, with another look's wake, keep to their rate; a period on
+// from now when it fell a whole period behind.
+inline double nextLookAfter(double due, double now, double period) {
+    const double next = due + period;
+    return next > now ? next : now + period;
+}
+
 // When the wait wakes next: at its deadline, or sooner for a poll.
 inline double nextWake(double deadline, double cursorPoll, double listingPoll) {
     double at = deadline;

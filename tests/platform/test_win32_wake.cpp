@@ -175,4 +175,49 @@ TEST(Win32Wake, AListingDiffersWhenWhatTheSurveyReadsOfItDiffers) {
     EXPECT_EQ(0, listingsDiffer(before.entries, 0, four, 0)) << "two empty desks";
 }
 
+TEST(Win32Wake, TheWaitReadsTheCursorOnlyWhenNoFrameReadsItFirst) {
+    const double FRAME = 0.03;
+    struct Case {
+        const char* name;
+        double nextPoll, deadline;
+        double want;
+    } cases[] = {
+        // Seconds of quiet frames ahead: the warp poll is the wait's own.
+        {"poll long before the deadline", 1.0, 3.0, 1.0},
+        {"poll overdue in a long wait", 0.5, 3.0, 0.5},
+        // The frame at the deadline reads it within a frame period of the poll.
+        {"poll under a frame period before the deadline", 1.0, 1.02, 1.02},
+        {"poll at the deadline", 1.0, 1.0, 1.0},
+        {"poll after the deadline", 2.0, 1.0, 1.0},
+        // Following untold moves: every wait is a frame long, every frame reads.
+        {"following, polled each frame", 1.025, 1.03, 1.03},
+        {"just over a frame period before", 1.0, 1.0301, 1.0},
+    };
+    for (const auto& c : cases) {
+        CursorWatch watch{0, 0, c.nextPoll, 0.0};
+        EXPECT_DOUBLE_EQ(c.want, cursorPollInWait(&watch, c.deadline, FRAME)) << c.name;
+    }
+}
+
+TEST(Win32Wake, ALookTakenEarlyKeepsItsRateAndOneFarBehindStartsAfresh) {
+    const double TICK = 0.075;
+    // Taken 30 ms early with another look's wake, every time: the looks still
+    // come a tick apart on average, not 45 ms apart.
+    double due = 0.0;
+    for (int n = 0; n < 40; n++) due = nextLookAfter(due, due - 0.03, TICK);
+    EXPECT_NEAR(40 * TICK, due, 1e-9);
+    struct Case {
+        const char* name;
+        double due, now;
+        double want;
+    } cases[] = {
+        {"on time", 1.0, 1.0, 1.075},
+        {"early", 1.0, 0.97, 1.075},
+        {"late by less than a tick: catches up", 1.0, 1.05, 1.075},
+        {"late by a tick: a tick from now, no burst", 1.0, 1.075, 1.15},
+        {"seconds behind (the program was stopped)", 1.0, 9.0, 9.075},
+    };
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(c.want, nextLookAfter(c.due, c.now, TICK)) << c.name;
+}
+
 }  // namespace
