@@ -13,6 +13,7 @@ SessionKind openSession(Session* session, uint32_t ownProcessId) {
     session->ipcPath[0] = 0;
     session->lastPointerAsk = 0;
     session->noticeGiven = 0;
+    session->x11PointerAway = 0;
     session->kind = SESSION_X11;
     session->ipcFd = -1;
     session->ownProcessId = ownProcessId;
@@ -49,6 +50,10 @@ uint32_t pumpSession(Session* session, double now) {
     case SESSION_X11: break;
     }
     return 0;
+}
+
+int sessionAsksX11Pointer(const Session* session, double now) {
+    return session->kind == SESSION_SWAY && swayAsksX11Pointer(session, now);
 }
 
 int moveSessionPointer(Session* session, int x, int y) {

@@ -475,8 +475,19 @@ static void fetchFacts(Kit* kit) {
 
 // ---- the compositor's windows, under Xwayland ----
 
+// 1 when the X server's pointer is over none of its windows: under Xwayland,
+// where it stopped on leaving the last one for a native window.
+static int x11PointerAway(Kit* kit) {
+    Window rootReturn, child = None;
+    int rx, ry, wx, wy;
+    unsigned mask;
+    if (!XQueryPointer(kit->display, kit->root, &rootReturn, &child, &rx, &ry, &wx, &wy, &mask)) return 1;
+    return child == None;
+}
+
 void x11PumpSession(Kit* kit, double now) {
     if (kit->session.kind == SESSION_X11) return;
+    if (sessionAsksX11Pointer(&kit->session, now)) kit->session.x11PointerAway = x11PointerAway(kit);
     uint32_t changed = pumpSession(&kit->session, now);
     if (changed & SESSION_WORK_AREA) kit->layoutChanged.store(1);
 }
