@@ -13,7 +13,7 @@ SessionKind openSession(Session* session, uint32_t ownProcessId) {
     session->ipcPath[0] = 0;
     session->lastPointerAsk = 0;
     session->noticeGiven = 0;
-    session->x11PointerAway = 0;
+    session->x11PointerAway = -1;
     session->kind = SESSION_X11;
     session->ipcFd = -1;
     session->ownProcessId = ownProcessId;
@@ -52,8 +52,8 @@ uint32_t pumpSession(Session* session, double now) {
     return 0;
 }
 
-int sessionAsksX11Pointer(const Session* session, double now) {
-    return session->kind == SESSION_SWAY && swayAsksX11Pointer(session, now);
+int sessionAsksX11Pointer(const Session* session, double now, int x11Moved) {
+    return session->kind == SESSION_SWAY && swayAsksX11Pointer(session, now, x11Moved);
 }
 
 int moveSessionPointer(Session* session, int x, int y) {

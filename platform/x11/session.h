@@ -80,7 +80,8 @@ struct Session {
     // The backend's word, given before a pump when sessionAsksX11Pointer asks
     // for it: 1 while the X server sees its pointer over none of its own
     // windows (stopped where it left the last one), so only the compositor
-    // can tell where it is. Counts for that one pump.
+    // can tell where it is; 0 over one of them; -1 not asked. Counts for
+    // that one pump.
     int x11PointerAway;
 };
 
@@ -94,8 +95,9 @@ void closeSession(Session* session);
 uint32_t pumpSession(Session* session, double now);
 // 1 when the next pump needs x11PointerAway: the desktop would ask the
 // compositor for the pointer, which costs it something, only where the X
-// server cannot see it.
-int sessionAsksX11Pointer(const Session* session, double now);
+// server cannot see it. x11Moved: the X server reported the pointer moving
+// since the last pump, so it may be over one of its windows again.
+int sessionAsksX11Pointer(const Session* session, double now, int x11Moved);
 // Moves the real pointer to (x, y); 0 when this session cannot, and the
 // backend warps Xwayland's pointer as before.
 int moveSessionPointer(Session* session, int x, int y);
@@ -122,7 +124,7 @@ int moveGnomePointer(Session* session, int x, int y);
 int openSwaySession(Session* session);
 void closeSwaySession(Session* session);
 uint32_t pumpSwaySession(Session* session, double now);
-int swayAsksX11Pointer(const Session* session, double now);
+int swayAsksX11Pointer(const Session* session, double now, int x11Moved);
 int moveSwayPointer(Session* session, int x, int y);
 
 int openHyprlandSession(Session* session);

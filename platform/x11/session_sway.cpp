@@ -102,12 +102,16 @@ void closeSwaySession(Session* session) {
     session->fdCount = 0;
 }
 
-int swayAsksX11Pointer(const Session* session, double now) {
+static int swayProbeDue(const Session* session, double now) {
+    return now - session->lastPointerAsk >= SWAY_PROBE_PERIOD || now < session->lastPointerAsk;
+}
+
+int swayAsksX11Pointer(const Session* session, double now, int x11Moved) {
     if (!swayProbing) return 0;
-    // While a place sway told (or the program's own move) stands, every
-    // frame: once the pointer is back on an X11 window the X server speaks.
-    return session->facts.pointerKnown || now - session->lastPointerAsk >= SWAY_PROBE_PERIOD ||
-           now < session->lastPointerAsk;
+    // At the probes' rate; and while a place sway told (or the program's own
+    // move) stands, as soon as the X server hears the pointer move, which it
+    // does only over its own windows: there it speaks again.
+    return swayProbeDue(session, now) || (session->facts.pointerKnown && x11Moved);
 }
 
 // Where the X server's pointer is away from its windows and a probe is due:
@@ -138,12 +142,14 @@ uint32_t pumpSwaySession(Session* session, double now) {
     // place sway told, or the program's own last move, stands until the
     // next probe.
     uint32_t changed = 0;
-    int away = swayProbing && session->x11PointerAway;
-    session->x11PointerAway = 0;
-    if (!away)
+    int away = session->x11PointerAway;
+    session->x11PointerAway = -1;
+    if (!swayProbing || away == 0)
         session->facts.pointerKnown = 0;
-    else if (now - session->lastPointerAsk >= SWAY_PROBE_PERIOD || now < session->lastPointerAsk)
+    else if (away == 1 && swayProbeDue(session, now))
         changed |= probeSway(session, now);
+    // The X server is asked at the probes' rate too, wherever the pointer is.
+    if (away >= 0 && swayProbeDue(session, now)) session->lastPointerAsk = now;
     if (session->ipcFd < 0) return changed;
     int events = swayDrainEvents(session->ipcFd);
     if (events < 0) {

@@ -487,7 +487,9 @@ static int x11PointerAway(Kit* kit) {
 
 void x11PumpSession(Kit* kit, double now) {
     if (kit->session.kind == SESSION_X11) return;
-    if (sessionAsksX11Pointer(&kit->session, now)) kit->session.x11PointerAway = x11PointerAway(kit);
+    // Looked at, not taken: getMouse takes the movement after the pump.
+    int moved = kit->pointerMoved.load();
+    if (sessionAsksX11Pointer(&kit->session, now, moved)) kit->session.x11PointerAway = x11PointerAway(kit);
     uint32_t changed = pumpSession(&kit->session, now);
     if (changed & SESSION_WORK_AREA) kit->layoutChanged.store(1);
 }
