@@ -107,18 +107,33 @@ struct Probe {
 WaylandCalls wl;
 Probe probe;
 
+// The layer shell's tables and the listeners below are filled when sway is
+// found: as constants their pointers would be relocated, and their page
+// touched, at every start, a plain X11 session's included.
 const wl_interface* getLayerSurfaceTypes[5];
 const wl_interface* noTypes[4];
-const wl_message LAYER_SHELL_REQUESTS[] = {{"get_layer_surface", "no?ous", getLayerSurfaceTypes}};
-const wl_interface LAYER_SHELL_INTERFACE = {"zwlr_layer_shell_v1", 1, 1, LAYER_SHELL_REQUESTS, 0, nullptr};
-const wl_message LAYER_SURFACE_REQUESTS[] = {
-    {"set_size", "uu", noTypes},       {"set_anchor", "u", noTypes},
-    {"set_exclusive_zone", "i", noTypes}, {"set_margin", "iiii", noTypes},
-    {"set_keyboard_interactivity", "u", noTypes}, {"get_popup", "o", noTypes},
-    {"ack_configure", "u", noTypes},   {"destroy", "", noTypes}};
-const wl_message LAYER_SURFACE_EVENTS[] = {{"configure", "uuu", noTypes}, {"closed", "", noTypes}};
-const wl_interface LAYER_SURFACE_INTERFACE = {"zwlr_layer_surface_v1", 1, 8, LAYER_SURFACE_REQUESTS,
-                                              2, LAYER_SURFACE_EVENTS};
+wl_message layerShellRequests[1];
+wl_interface layerShellInterface;
+wl_message layerSurfaceRequests[8];
+wl_message layerSurfaceEvents[2];
+wl_interface layerSurfaceInterface;
+
+void fillLayerShellTables() {
+    layerShellRequests[0] = {"get_layer_surface", "no?ous", getLayerSurfaceTypes};
+    layerShellInterface = {"zwlr_layer_shell_v1", 1, 1, layerShellRequests, 0, nullptr};
+    const char* names[8] = {"set_size", "set_anchor", "set_exclusive_zone", "set_margin",
+                            "set_keyboard_interactivity", "get_popup", "ack_configure", "destroy"};
+    const char* signatures[8] = {"uu", "u", "i", "iiii", "u", "o", "u", ""};
+    for (int i = 0; i < 8; i++) layerSurfaceRequests[i] = {names[i], signatures[i], noTypes};
+    layerSurfaceEvents[0] = {"configure", "uuu", noTypes};
+    layerSurfaceEvents[1] = {"closed", "", noTypes};
+    layerSurfaceInterface = {"zwlr_layer_surface_v1", 1, 8, layerSurfaceRequests, 2, layerSurfaceEvents};
+    getLayerSurfaceTypes[0] = &layerSurfaceInterface;
+    getLayerSurfaceTypes[1] = wl.surface;
+    getLayerSurfaceTypes[2] = wl.output;
+}
+
+void fillListeners();
 
 bool loadWayland() {
     if (wl.library) return true;
@@ -151,9 +166,8 @@ bool loadWayland() {
         return false;
     }
     wl = w;
-    getLayerSurfaceTypes[0] = &LAYER_SURFACE_INTERFACE;
-    getLayerSurfaceTypes[1] = wl.surface;
-    getLayerSurfaceTypes[2] = wl.output;
+    fillLayerShellTables();
+    fillListeners();
     return true;
 }
 
@@ -174,7 +188,7 @@ struct OutputListener {
     void (*geometry)(void*, wl_proxy*, int32_t, int32_t, int32_t, int32_t, int32_t, const char*, const char*, int32_t);
     void (*mode)(void*, wl_proxy*, uint32_t, int32_t, int32_t, int32_t);
 };
-const OutputListener OUTPUT_LISTENER = {onOutputGeometry, onOutputMode};
+OutputListener outputListener;
 
 // ---- the pointer: only its enter into an overlay matters ----
 
@@ -198,8 +212,7 @@ struct PointerListener {
     void (*button)(void*, wl_proxy*, uint32_t, uint32_t, uint32_t, uint32_t);
     void (*axis)(void*, wl_proxy*, uint32_t, uint32_t, wl_fixed_t);
 };
-const PointerListener POINTER_LISTENER = {onPointerEnter, onPointerLeave, onPointerMotion, onPointerButton,
-                                          onPointerAxis};
+PointerListener pointerListener;
 
 // ---- the overlay's size, told before it may be shown ----
 
@@ -215,7 +228,7 @@ struct LayerSurfaceListener {
     void (*configure)(void*, wl_proxy*, uint32_t, uint32_t, uint32_t);
     void (*closed)(void*, wl_proxy*);
 };
-const LayerSurfaceListener LAYER_SURFACE_LISTENER = {onLayerConfigure, onLayerClosed};
+LayerSurfaceListener layerSurfaceListener;
 
 // ---- the globals ----
 
@@ -228,17 +241,17 @@ void onGlobal(void*, wl_proxy* registry, uint32_t name, const char* interface, u
         probe.seat = bind(registry, name, wl.seat, 1);
         if (probe.seat) {
             probe.pointer = wl.marshalFlags(probe.seat, SEAT_GET_POINTER, wl.pointer, 1, 0, nullptr);
-            if (probe.pointer) wl.addListener(probe.pointer, (void (**)(void))&POINTER_LISTENER, nullptr);
+            if (probe.pointer) wl.addListener(probe.pointer, (void (**)(void))&pointerListener, nullptr);
         }
-    } else if (!std::strcmp(interface, LAYER_SHELL_INTERFACE.name) && !probe.layerShell) {
-        probe.layerShell = bind(registry, name, &LAYER_SHELL_INTERFACE, 1);
+    } else if (!std::strcmp(interface, layerShellInterface.name) && !probe.layerShell) {
+        probe.layerShell = bind(registry, name, &layerShellInterface, 1);
     } else if (!std::strcmp(interface, wl.output->name) && probe.outputCount < PROBE_OUTPUT_CAPACITY) {
         ProbeOutput* o = &probe.outputs[probe.outputCount];
         std::memset((void*)o, 0, sizeof *o);
         o->output = bind(registry, name, wl.output, 1);
         if (!o->output) return;
         o->name = name;
-        wl.addListener(o->output, (void (**)(void))&OUTPUT_LISTENER, o);
+        wl.addListener(o->output, (void (**)(void))&outputListener, o);
         probe.outputCount++;
     }
     (void)version;
@@ -265,7 +278,14 @@ struct RegistryListener {
     void (*global)(void*, wl_proxy*, uint32_t, const char*, uint32_t);
     void (*globalRemove)(void*, wl_proxy*, uint32_t);
 };
-const RegistryListener REGISTRY_LISTENER = {onGlobal, onGlobalRemove};
+RegistryListener registryListener;
+
+void fillListeners() {
+    outputListener = {onOutputGeometry, onOutputMode};
+    pointerListener = {onPointerEnter, onPointerLeave, onPointerMotion, onPointerButton, onPointerAxis};
+    layerSurfaceListener = {onLayerConfigure, onLayerClosed};
+    registryListener = {onGlobal, onGlobalRemove};
+}
 
 // A transparent picture of the given size: a memory file never written, so
 // its pages are zero (transparent) and this process maps none of them.
@@ -296,7 +316,7 @@ int openSwayProbe() {
     if (!probe.display) return 0;
     wl_proxy* display = (wl_proxy*)probe.display;
     probe.registry = wl.marshalFlags(display, DISPLAY_GET_REGISTRY, wl.registry, wl.getVersion(display), 0, nullptr);
-    if (probe.registry) wl.addListener(probe.registry, (void (**)(void))&REGISTRY_LISTENER, nullptr);
+    if (probe.registry) wl.addListener(probe.registry, (void (**)(void))&registryListener, nullptr);
     // The globals, then the outputs' places.
     wl.roundtrip(probe.display);
     if (wl.roundtrip(probe.display) < 0 || !probe.compositor || !probe.shm || !probe.pointer || !probe.layerShell ||
@@ -321,10 +341,10 @@ int probeSwayPointer(int* x, int* y) {
         ProbeOutput* o = &probe.outputs[i];
         o->configured = 0;
         o->surface = wl.marshalFlags(probe.compositor, COMPOSITOR_CREATE_SURFACE, wl.surface, 1, 0, nullptr);
-        o->layerSurface = wl.marshalFlags(probe.layerShell, LAYER_SHELL_GET_LAYER_SURFACE, &LAYER_SURFACE_INTERFACE, 1,
+        o->layerSurface = wl.marshalFlags(probe.layerShell, LAYER_SHELL_GET_LAYER_SURFACE, &layerSurfaceInterface, 1,
                                           0, nullptr, o->surface, o->output, LAYER_OVERLAY, "purrlix-pointer");
         if (!o->surface || !o->layerSurface) continue;
-        wl.addListener(o->layerSurface, (void (**)(void))&LAYER_SURFACE_LISTENER, o);
+        wl.addListener(o->layerSurface, (void (**)(void))&layerSurfaceListener, o);
         wl.marshalFlags(o->layerSurface, LAYER_SURFACE_SET_ANCHOR, nullptr, 1, 0, ANCHOR_ALL_EDGES);
         // Over the bars too, never pushed aside by their zones.
         wl.marshalFlags(o->layerSurface, LAYER_SURFACE_SET_EXCLUSIVE_ZONE, nullptr, 1, 0, -1);
