@@ -12,7 +12,9 @@ SessionKind openSession(Session* session, uint32_t ownProcessId) {
     session->bus = nullptr;
     session->ipcPath[0] = 0;
     session->lastPointerAsk = 0;
+    session->askPeriod = 0;
     session->noticeGiven = 0;
+    session->x11PointerAway = -1;
     session->kind = SESSION_X11;
     session->ipcFd = -1;
     session->ownProcessId = ownProcessId;
@@ -49,6 +51,10 @@ uint32_t pumpSession(Session* session, double now) {
     case SESSION_X11: break;
     }
     return 0;
+}
+
+int sessionAsksX11Pointer(const Session* session, double now, int x11Moved) {
+    return session->kind == SESSION_SWAY && swayAsksX11Pointer(session, now, x11Moved);
 }
 
 int moveSessionPointer(Session* session, int x, int y) {

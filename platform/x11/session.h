@@ -76,7 +76,17 @@ struct Session {
     int ipcFd;            // sway and Hyprland: the event subscription; -1 none
     char ipcPath[108];    // sway and Hyprland: the request socket's path
     double lastPointerAsk;  // s, monotonic: where the pointer must be asked for, not told
+    // s; > 0 where the compositor tells nobody of the pointer's moves and
+    // pumpSession asks for its place: the backend's wait then lets it pump
+    // this often, so that a pointer moving over native windows ends the wait.
+    double askPeriod;
     int noticeGiven;        // 1: a plain word to the user about this desktop was printed once
+    // The backend's word, given before a pump when sessionAsksX11Pointer asks
+    // for it: 1 while the X server sees its pointer over none of its own
+    // windows (stopped where it left the last one), so only the compositor
+    // can tell where it is; 0 over one of them; -1 not asked. Counts for
+    // that one pump.
+    int x11PointerAway;
 };
 
 // Once, at start-up, after the X display is open, on a record that starts
@@ -87,6 +97,11 @@ void closeSession(Session* session);
 // Reads whatever arrived on the descriptors, and asks where the desktop offers
 // no notices; never blocks for long. Returns the SESSION_* bits of what changed.
 uint32_t pumpSession(Session* session, double now);
+// 1 when the next pump needs x11PointerAway: the desktop would ask the
+// compositor for the pointer, which costs it something, only where the X
+// server cannot see it. x11Moved: the X server reported the pointer moving
+// since the last pump, so it may be over one of its windows again.
+int sessionAsksX11Pointer(const Session* session, double now, int x11Moved);
 // Moves the real pointer to (x, y); 0 when this session cannot, and the
 // backend warps Xwayland's pointer as before.
 int moveSessionPointer(Session* session, int x, int y);
@@ -113,6 +128,7 @@ int moveGnomePointer(Session* session, int x, int y);
 int openSwaySession(Session* session);
 void closeSwaySession(Session* session);
 uint32_t pumpSwaySession(Session* session, double now);
+int swayAsksX11Pointer(const Session* session, double now, int x11Moved);
 int moveSwayPointer(Session* session, int x, int y);
 
 int openHyprlandSession(Session* session);

@@ -83,6 +83,7 @@ int openHyprlandSession(Session* session) {
         session->ipcFd = fd;
         session->fds[session->fdCount++] = fd;
     }
+    session->askPeriod = HYPRLAND_POINTER_PERIOD;
     return 1;
 }
 

@@ -7,9 +7,14 @@
 // again on a fresh connection only when an event came, so a still desktop
 // costs nothing.
 //
-// sway offers no way to ask where the pointer is. The pointer stays the X
-// server's (right over X11 windows, the cat's own included) and is known
-// exactly after each move the program makes.
+// sway offers no way to ask where the pointer is. Over X11 windows (the
+// cat's own included) the X server knows it. Where the X server's pointer is
+// over none of its windows, it stopped where it left the last one for a
+// native window, and sway is probed (session_sway_probe.cpp): a moment's
+// transparent overlay is told where the pointer entered it. That takes the
+// pointer from the window under it, which gets it back from a zero cursor
+// move, so hover effects there blink at each probe: probes are kept to
+// SWAY_PROBE_PERIOD apart.
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
@@ -17,11 +22,17 @@
 #include "platform/x11/session.h"
 #include "platform/x11/session_sway_ipc.h"
 #include "platform/x11/session_sway_json.h"
+#include "platform/x11/session_sway_probe.h"
 
 namespace {
 
 constexpr uint32_t SWAY_RUN_COMMAND = 0;
 constexpr uint32_t SWAY_GET_TREE = 4;
+// Probes of sway's pointer at most four a second.
+constexpr double SWAY_PROBE_PERIOD = 0.25;  // s
+
+// 1 while the overlay probe is open (sway offers the layer shell).
+int swayProbing;
 
 // The largest tree answer read whole; a desktop of 256 windows writes about
 // 400 KiB. A longer answer is read as far as this and the rest discarded,
@@ -79,22 +90,68 @@ int openSwaySession(Session* session) {
     }
     session->ipcFd = fd;
     session->fds[session->fdCount++] = fd;
+    swayProbing = openSwayProbe();
+    if (swayProbing) session->askPeriod = SWAY_PROBE_PERIOD;
     return 1;
 }
 
 void closeSwaySession(Session* session) {
+    if (swayProbing) closeSwayProbe();
+    swayProbing = 0;
     if (session->ipcFd >= 0) close(session->ipcFd);
     session->ipcFd = -1;
     session->fdCount = 0;
 }
 
-uint32_t pumpSwaySession(Session* session, double) {
-    // A pointer the program moved is known until the next frame; after that
-    // the user may have moved it, and sway cannot be asked, so the X server
-    // speaks again (sway tells Xwayland of the move when it lands on an X11
-    // window, as under a carried pointer, which is under the cat's own).
-    session->facts.pointerKnown = 0;
-    if (session->ipcFd < 0) return 0;
+static int swayProbeDue(const Session* session, double now) {
+    return now - session->lastPointerAsk >= SWAY_PROBE_PERIOD || now < session->lastPointerAsk;
+}
+
+int swayAsksX11Pointer(const Session* session, double now, int x11Moved) {
+    if (!swayProbing) return 0;
+    // At the probes' rate; and while a place sway told (or the program's own
+    // move) stands, as soon as the X server hears the pointer move, which it
+    // does only over its own windows: there it speaks again.
+    return swayProbeDue(session, now) || (session->facts.pointerKnown && x11Moved);
+}
+
+// Where the X server's pointer is away from its windows and a probe is due:
+// asks sway, then has it give the pointer back to the window under it.
+static uint32_t probeSway(Session* session, double now) {
+    session->lastPointerAsk = now;
+    int x = 0, y = 0;
+    int found = probeSwayPointer(&x, &y);
+    if (!found) {
+        // The connection broke (sway gone): no more probes.
+        if (!openSwayProbe()) swayProbing = 0;
+    }
+    char answer[256];
+    int length = 0;
+    swayRequest(session->ipcPath, SWAY_RUN_COMMAND, "seat - cursor move 0 0", answer, sizeof answer, &length);
+    if (!found) return 0;
+    SessionFacts& f = session->facts;
+    uint32_t changed = (!f.pointerKnown || f.pointerX != x || f.pointerY != y) ? SESSION_POINTER : 0;
+    f.pointerKnown = 1;
+    f.pointerX = x;
+    f.pointerY = y;
+    return changed;
+}
+
+uint32_t pumpSwaySession(Session* session, double now) {
+    // Over an X11 window the X server knows the pointer (sway tells Xwayland
+    // of each move there, the program's own moves too). Away from them the
+    // place sway told, or the program's own last move, stands until the
+    // next probe.
+    uint32_t changed = 0;
+    int away = session->x11PointerAway;
+    session->x11PointerAway = -1;
+    if (!swayProbing || away == 0)
+        session->facts.pointerKnown = 0;
+    else if (away == 1 && swayProbeDue(session, now))
+        changed |= probeSway(session, now);
+    // The X server is asked at the probes' rate too, wherever the pointer is.
+    if (away >= 0 && swayProbeDue(session, now)) session->lastPointerAsk = now;
+    if (session->ipcFd < 0) return changed;
     int events = swayDrainEvents(session->ipcFd);
     if (events < 0) {
         // sway went away (restarted, or the session ended): the facts stay as
@@ -102,10 +159,10 @@ uint32_t pumpSwaySession(Session* session, double) {
         close(session->ipcFd);
         session->ipcFd = -1;
         session->fdCount = 0;
-        return 0;
+        return changed;
     }
-    if (events == 0) return 0;
-    return readSwayTree(session);
+    if (events == 0) return changed;
+    return changed | readSwayTree(session);
 }
 
 int moveSwayPointer(Session* session, int x, int y) {

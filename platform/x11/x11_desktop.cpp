@@ -482,8 +482,21 @@ static void fetchFacts(Kit* kit) {
 
 // ---- the compositor's windows, under Xwayland ----
 
+// 1 when the X server's pointer is over none of its windows: under Xwayland,
+// where it stopped on leaving the last one for a native window.
+static int x11PointerAway(Kit* kit) {
+    Window rootReturn, child = None;
+    int rx, ry, wx, wy;
+    unsigned mask;
+    if (!XQueryPointer(kit->display, kit->root, &rootReturn, &child, &rx, &ry, &wx, &wy, &mask)) return 1;
+    return child == None;
+}
+
 uint32_t x11PumpSession(Kit* kit, double now) {
     if (kit->session.kind == SESSION_X11) return 0;
+    // Looked at, not taken: getMouse takes the movement after the pump.
+    int moved = kit->pointerMoved.load();
+    if (sessionAsksX11Pointer(&kit->session, now, moved)) kit->session.x11PointerAway = x11PointerAway(kit);
     uint32_t changed = pumpSession(&kit->session, now);
     if (changed & SESSION_WORK_AREA) kit->layoutChanged.store(1);
     return changed;

@@ -1133,6 +1133,13 @@ int waitForInput(Kit* kit, double deadline) {
             double wake = listenEnd;
             double poll = kit->lastPointerAsk + WARP_POLL_PERIOD;
             if (!kit->pointerAsked && c && kit->xiOpcode && poll < wake) wake = poll;
+            // A compositor that must be asked where the pointer is, is asked
+            // in its time (readAll pumps it); never sooner than its period.
+            if (kit->session.askPeriod > 0) {
+                double ask = kit->session.lastPointerAsk + kit->session.askPeriod;
+                if (ask <= now) ask = now + kit->session.askPeriod;
+                if (ask < wake) wake = ask;
+            }
             listenUntil(kit, wake);
         } else
             sleepUntil(deadline);

@@ -6,7 +6,9 @@
 # ground, and the real program started on sway's Xwayland with sway's socket.
 #
 # Checked: the cat lands on the native window, whose rectangle only sway's
-# IPC tells; it walks after the pointer put over the X11 terminal; and when it
+# IPC tells; it walks after the pointer put over the native terminal, which
+# only sway knows, probed through a moment's transparent overlay, and over
+# the X11 terminal, where no probe is made; and when it
 # bats a pointer resting above its head, sway's own cursor moves, not only
 # Xwayland's idea of it.
 #
@@ -121,7 +123,9 @@ pointer_at() { eval "$(xdotool getmouselocation --shell 2>/dev/null | sed -n 's/
 # mouse_to X Y: moves the pointer there as a hand would, in one motion.
 mouse_to() { echo "$1 $2" >&7; sleep 0.1; }
 
-swaymsg -q exec "foot -T ground sleep 300"
+# The terminal logs its protocol events: what the probes do to the pointer
+# focus of the window under the pointer shows there.
+swaymsg -q exec "WAYLAND_DEBUG=client foot -T ground sleep 300 2>$X11_WORK/foot.txt"
 
 # TITLE LEFT TOP RIGHT BOTTOM of the windows sway shows, title bar included.
 tree_windows() {
@@ -186,6 +190,53 @@ middle=$((WIN_X + 100))
 [ $landed -eq 0 ] && [ "$middle" -ge "$GROUND_L" ] && [ "$middle" -lt "$GROUND_R" ]
 check "the cat lands on the native Wayland window (window top $WIN_Y, middle $middle; wanted top $stand)" $?
 
+# ---- follows the pointer over the native window only ----
+# The pointer jumps (one motion, over nothing else) onto the native terminal,
+# on the far side of the cat, below the cat's window: the X server never
+# hears of it, so only sway, probed, can tell the cat where it is.
+x11_geometry "$APP_WINDOW"
+if [ $((WIN_X + 100)) -gt 640 ]; then target=150; else target=1130; fi
+native_y=$((GROUND_B - 40))
+sway_lines() { wc -l <"$X11_WORK/sway.txt"; }
+probe_lines_before=$(sway_lines)
+mouse_to "$target" "$native_y"
+followed=1
+i=0
+while [ $i -lt 150 ]; do
+    x11_geometry "$APP_WINDOW"
+    m=$((WIN_X + 100 - target))
+    [ $m -lt 0 ] && m=$((-m))
+    if [ $m -le 120 ]; then followed=0; break; fi
+    sleep 0.1
+    i=$((i + 1))
+done
+pointer_at
+check "the cat walks to the pointer over the native window (middle at $((WIN_X + 100)), pointer at $target,$native_y)" $followed
+# The X server's pointer never went there: what the cat followed was sway's.
+dx=$((POINTER_X - target)); [ $dx -lt 0 ] && dx=$((-dx))
+[ $dx -gt 120 ] || [ "$POINTER_Y" -lt "$GROUND_T" ]
+check "the X server never saw the pointer there (Xwayland says $POINTER_X,$POINTER_Y)" $?
+
+# Each probe takes the pointer from the terminal, and a zero cursor move
+# gives it back: over 20 s of a still pointer, the probes keep to their rate
+# (at most 4 a second), and the terminal ends with the pointer on it.
+ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null || echo 0; }
+hz=$(getconf CLK_TCK)
+x11_wait_still 5
+moves_before=$(grep -c "Handling command 'seat - cursor move 0 0'" "$X11_WORK/sway.txt")
+sway_before=$(ticks "$SWAY_PID")
+app_before=$(ticks "$APP_PID")
+sleep 20
+sway_after=$(ticks "$SWAY_PID")
+app_after=$(ticks "$APP_PID")
+moves=$(($(grep -c "Handling command 'seat - cursor move 0 0'" "$X11_WORK/sway.txt") - moves_before))
+echo "# 20 s with the pointer still on the native window: $moves probes; CPU ticks of 1/$hz s: sway $((sway_after - sway_before)), the program $((app_after - app_before))"
+[ "$moves" -ge 1 ] && [ "$moves" -le 84 ]
+check "probes while the pointer rests on the native window keep to at most 4 a second ($moves in 20 s)" $?
+last_focus=$(grep -o "wl_pointer@[0-9]*\.\(enter\|leave\)(" "$X11_WORK/foot.txt" | tail -n 1)
+case "$last_focus" in *enter*) hover=0 ;; *) hover=1 ;; esac
+check "the terminal under the pointer has it back after the probes (its last pointer event: ${last_focus:-none})" $hover
+
 # ---- follows the pointer over an X11 window ----
 # Xwayland hears of the pointer only over its own windows: an X11 terminal
 # above the cat's line, the pointer on it, to the side the cat is not.
@@ -214,6 +265,18 @@ while [ $i -lt 150 ]; do
     i=$((i + 1))
 done
 check "the cat walks to the pointer over the X11 window (middle at $((WIN_X + 100)), pointer at $target)" $followed
+# For comparison: the pointer still on the X11 window, where no probe is needed.
+x11_wait_still 5
+moves_before=$(grep -c "Handling command 'seat - cursor move 0 0'" "$X11_WORK/sway.txt")
+sway_before=$(ticks "$SWAY_PID")
+app_before=$(ticks "$APP_PID")
+sleep 20
+sway_after=$(ticks "$SWAY_PID")
+app_after=$(ticks "$APP_PID")
+moves=$(($(grep -c "Handling command 'seat - cursor move 0 0'" "$X11_WORK/sway.txt") - moves_before))
+echo "# 20 s with the pointer still on the X11 window: $moves probes; CPU ticks of 1/$hz s: sway $((sway_after - sway_before)), the program $((app_after - app_before))"
+[ "$moves" -eq 0 ]
+check "no probe while the pointer rests on an X11 window ($moves in 20 s)" $?
 
 # ---- a batted pointer moves sway's own cursor ----
 # The pointer put where a bat reaches it; the cat knocks it away through

@@ -576,3 +576,44 @@ TEST(SwaySession, NoSocketNoSession) {
     }
     unsetenv("SWAYSOCK");
 }
+
+TEST(SwaySession, WithoutTheOverlayTheXServerSpeaksForThePointerAndIsNeverAskedWhere) {
+    // No Wayland display to map an overlay on: the place the program last
+    // moved the pointer to stands for one frame only, whatever the X server
+    // says of its pointer, and the backend is never asked to look.
+    FakeSway fake;
+    fake.tree = R"({"type":"root","rect":{"x":0,"y":0,"width":300,"height":200},"nodes":[]})";
+    fake.start();
+    setenv("SWAYSOCK", fake.path.c_str(), 1);
+    setenv("WAYLAND_DISPLAY", "purrlix-no-such-display", 1);
+    static Session session;
+    std::memset(&session, 0, sizeof session);
+    session.ipcFd = -1;
+    ASSERT_TRUE(openSwaySession(&session));
+    struct Case {
+        const char* what;
+        int x11PointerAway;
+    };
+    const Case cases[] = {
+        {"not asked", -1},
+        {"over an X11 window", 0},
+        {"away from the X11 windows", 1},
+    };
+    double now = 10;
+    for (const Case& c : cases) {
+        EXPECT_FALSE(swayAsksX11Pointer(&session, now, 0)) << c.what;
+        EXPECT_FALSE(swayAsksX11Pointer(&session, now, 1)) << c.what;
+        session.facts.pointerKnown = 1;
+        session.facts.pointerX = 40;
+        session.facts.pointerY = 50;
+        session.x11PointerAway = c.x11PointerAway;
+        EXPECT_EQ(pumpSwaySession(&session, now) & SESSION_POINTER, 0u) << c.what;
+        EXPECT_FALSE(session.facts.pointerKnown) << c.what;
+        now += 1;
+    }
+    EXPECT_TRUE(fake.commands.empty()) << "no probe, so no cursor move to give the pointer back";
+    closeSwaySession(&session);
+    fake.finish();
+    unsetenv("SWAYSOCK");
+    unsetenv("WAYLAND_DISPLAY");
+}
