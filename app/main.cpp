@@ -5,6 +5,10 @@
 #include "app/app.h"
 #include "app/arguments.h"
 
+// Large and long-lived: kept off the stack, and out of a function so that no
+// guard (and with it the C++ runtime library) is needed to build it.
+static App app;
+
 #ifdef _WIN32
 #include <windows.h>
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
@@ -41,8 +45,6 @@ int main(int argc, char** argv) {
     }
     const int switches = startSwitches(argc, argv, std::getenv("PURRLIX_QUIET"), std::getenv("PURRLIX_GENTLE"));
 #endif
-    // Large and long-lived: kept off the stack.
-    static App app;
     std::memset((void*)&app, 0, sizeof app);
     app.quiet = (switches & SWITCH_QUIET) != 0;
     app.gentle = (switches & SWITCH_GENTLE) != 0;

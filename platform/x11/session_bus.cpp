@@ -91,7 +91,9 @@ static bool loadSdBus() {
 
 static int roundedCoordinate(double v) {
     if (!(v > -(double)SESSION_COORDINATE_LIMIT && v < (double)SESSION_COORDINATE_LIMIT)) return 0;
-    return (int)std::lround(v);
+    // Half away from zero, as lround; written out so that a plain X11 session
+    // maps none of libm's pages for a call it never makes.
+    return (int)(v < 0 ? v - 0.5 : v + 0.5);
 }
 
 // Every call on /org/purrlix/Pet. Returns 1 when handled (sd-bus then sends
