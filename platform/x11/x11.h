@@ -101,9 +101,10 @@ struct Kit {
     int withAlpha;              // the key colour is drawn fully transparent (a compositor runs)
     GC gc;
     XRectangle* shapeRects;
-    int exposed;                // part of the window must be put again:
-    int exposeLeft, exposeTop;  // ... the union of the exposed rectangles,
-    int exposeRight, exposeBottom;  // exclusive right and bottom
+    // The window's picture on the server, which is also its background: the
+    // server paints whatever of the window comes into view (a move, a grown
+    // shape, a window above gone) from it, with no exposure sent to us.
+    Pixmap picture;
     int aboveHonoured;          // the window manager keeps us above
     double lastRaise;           // s, to give up fighting another always-on-top window
     int xiOpcode;               // the XInput extension's major opcode; 0: no raw motion
@@ -133,6 +134,7 @@ struct Kit {
 
     // ---- main thread ----
     int lastX, lastY;           // where the window was last sent
+    int movedSinceWait;         // the window was sent somewhere since the last wait began: its reports are due
     int placementsAtMove;       // `placements` when the window was last sent
     // The root's children as last read, bottom to top, and the client each
     // holds (the window carrying WM_STATE; 0: none, or not looked for yet).
@@ -164,7 +166,8 @@ struct Kit {
     int pointerButtons;         // the buttons held then, as getMouse reports them
     int pointerFresh;           // told during this frame's getMouse
     int reportedButtons;        // what getMouse reported last
-    int cursorWarped;           // setCursorPos since: ask on the main connection
+    int cursorWarped;           // setCursorPos since, and getCursorPos not called after it
+    int warpX, warpY;           // where setCursorPos last sent the pointer, desktop px
     int factsValid;             // facts[current][i] belong to stack[i]
     int current;                // which of the two fact lists is this survey's; the other is the last one's
     int lastCount;              // windows in the last survey's list

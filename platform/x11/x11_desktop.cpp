@@ -739,16 +739,18 @@ void getCursorPos(Kit* kit, int* x, int* y) {
         toProgramPoint(&kit->map, x, y);
         return;
     }
-    // On the connection that moved the cursor, so that the move is seen.
+    // The program moved the pointer itself: it is where it was sent, held
+    // inside the screen as the server holds it, with no question and no wait
+    // for the answer. The move counts as movement, so the next frame asks the
+    // server where the pointer is, and learns then of any other hold (the
+    // edge of a monitor smaller than its neighbour) or of the user's hand.
     kit->cursorWarped = 0;
-    Window rootReturn, child;
-    int wx, wy;
-    unsigned mask;
-    *x = *y = 0;
-    if (XQueryPointer(kit->display, kit->root, &rootReturn, &child, x, y, &wx, &wy, &mask)) {
-        kit->rootX = *x;
-        kit->rootY = *y;
-    }
+    const int width = DisplayWidth(kit->display, kit->screenNumber);
+    const int height = DisplayHeight(kit->display, kit->screenNumber);
+    *x = kit->warpX < 0 ? 0 : kit->warpX >= width ? width - 1 : kit->warpX;
+    *y = kit->warpY < 0 ? 0 : kit->warpY >= height ? height - 1 : kit->warpY;
+    kit->rootX = *x;
+    kit->rootY = *y;
     toProgramPoint(&kit->map, x, y);
 }
 
@@ -762,9 +764,12 @@ void setCursorPos(Kit* kit, int x, int y) {
         return;
     }
     kit->cursorWarped = 1;
+    kit->warpX = x;
+    kit->warpY = y;
     // A warp reports no motion: the next frame asks where the pointer is,
     // relative to the window too.
     kit->pointerMoved.store(1);
+    kit->placeTold = 0;
     XWarpPointer(kit->display, None, kit->root, 0, 0, 0, 0, x, y);
     XFlush(kit->display);
 }

@@ -24,11 +24,10 @@
 // s between two raises when the window manager does not keep the window above,
 // so that two always-on-top windows cannot fight at full speed.
 constexpr double RAISE_INTERVAL = 0.5;
-// What the frame wait hears about the window: its exposures, focus and
-// properties, where it is, the pointer crossing its input shape, the buttons
+// What the frame wait hears about the window: its focus and properties, where it is, the pointer crossing its input shape, the buttons
 // pressed on it and the keys sent to it. Visibility is added while the window
 // manager does not keep the window above.
-constexpr long WINDOW_EVENTS = ExposureMask | FocusChangeMask | PropertyChangeMask | StructureNotifyMask |
+constexpr long WINDOW_EVENTS = FocusChangeMask | PropertyChangeMask | StructureNotifyMask |
                                EnterWindowMask | LeaveWindowMask | ButtonPressMask | ButtonReleaseMask |
                                KeyPressMask | KeyReleaseMask | KeymapStateMask;
 // Rows of the frame converted to the display's depth at a time on their way
@@ -105,16 +104,29 @@ static void convertRows(Kit* kit, int first, int last) {
     }
 }
 
-// Columns left..right-1 of rows top..bottom-1 of the frame to the window, a
-// band at a time. Under the frame's lock.
+// Columns left..right-1 of rows top..bottom-1 of the frame to the window's
+// picture, a band at a time, and from there to the window. Under the frame's lock.
 static void putRows(Kit* kit, int left, int top, int right, int bottom) {
     int s = kit->scale;
     for (int y = top; y < bottom; y += BAND_ROWS) {
         int last = y + BAND_ROWS < bottom ? y + BAND_ROWS - 1 : bottom - 1;
         convertRows(kit, y, last);
-        XPutImage(kit->kitDisplay, kit->window, kit->gc, kit->band, left * s, 0, left * s, y * s,
+        XPutImage(kit->kitDisplay, kit->picture, kit->gc, kit->band, left * s, 0, left * s, y * s,
                   (unsigned)((right - left) * s), (unsigned)((last - y + 1) * s));
     }
+    XClearArea(kit->kitDisplay, kit->window, left * s, top * s, (unsigned)((right - left) * s),
+               (unsigned)((bottom - top) * s), False);
+}
+
+// A picture of the window's size, all zero (transparent where there is an
+// alpha channel), made the window's background.
+static void makePicture(Kit* kit, int width, int height) {
+    Display* d = kit->kitDisplay;
+    if (kit->picture != None) XFreePixmap(d, kit->picture);
+    kit->picture = XCreatePixmap(d, kit->window, (unsigned)width, (unsigned)height, (unsigned)kit->depth);
+    XSetForeground(d, kit->gc, 0);
+    XFillRectangle(d, kit->picture, kit->gc, 0, 0, (unsigned)width, (unsigned)height);
+    XSetWindowBackgroundPixmap(d, kit->window, kit->picture);
 }
 
 // The opaque pixels of the frame as rectangles in YX-banded order: one per run
@@ -237,22 +249,6 @@ static void present(Kit* kit) {
                                 grew ? ShapeIntersect : ShapeSet, YXBanded);
     bool put = changedLast >= 0;
     if (changedLast >= 0) putRows(kit, 0, changedFirst, w, changedLast + 1);
-    // The exposed part is put again: the frame holds what is shown. Some
-    // servers expose part of a shaped window at every move.
-    if (kit->exposed) {
-        kit->exposed = 0;
-        // Exposures are in the window's pixels: the frame's pixels that cover them.
-        int s = kit->scale;
-        int left = kit->exposeLeft < 0 ? 0 : kit->exposeLeft / s;
-        int top = kit->exposeTop < 0 ? 0 : kit->exposeTop / s;
-        int right = (kit->exposeRight + s - 1) / s, bottom = (kit->exposeBottom + s - 1) / s;
-        if (right > w) right = w;
-        if (bottom > h) bottom = h;
-        if (left < right && top < bottom) {
-            putRows(kit, left, top, right, bottom);
-            put = true;
-        }
-    }
     if (kit->withAlpha ? shrank : grew)
         XShapeCombineRectangles(kit->kitDisplay, kit->window, ShapeBounding, 0, 0, kit->shapeRects, n, ShapeSet,
                                 YXBanded);
@@ -301,6 +297,7 @@ static void applyScale(Kit* kit, int scale) {
     const int width = kit->screen.width * scale, height = kit->screen.height * scale;
     XDestroyImage(kit->band);
     kit->band = makeBand(d, kit, width, scale);
+    makePicture(kit, width, height);
     // The size hints first: the window manager holds the window to them.
     setSizeHints(d, kit);
     XResizeWindow(d, kit->window, (unsigned)width, (unsigned)height);
@@ -425,24 +422,6 @@ static void serveEvent(Kit* kit, XEvent* e) {
     x11PresenceNotice(kit, e);
     bool input = true;
     switch (e->type) {
-    case Expose: {
-        input = false;
-        int left = e->xexpose.x, top = e->xexpose.y;
-        int right = left + e->xexpose.width, bottom = top + e->xexpose.height;
-        if (!kit->exposed) {
-            kit->exposeLeft = left;
-            kit->exposeTop = top;
-            kit->exposeRight = right;
-            kit->exposeBottom = bottom;
-            kit->exposed = 1;
-        } else {
-            if (left < kit->exposeLeft) kit->exposeLeft = left;
-            if (top < kit->exposeTop) kit->exposeTop = top;
-            if (right > kit->exposeRight) kit->exposeRight = right;
-            if (bottom > kit->exposeBottom) kit->exposeBottom = bottom;
-        }
-        break;
-    }
     case FocusIn:
         if (e->xfocus.detail != NotifyPointer) kit->focused.store(1);
         break;
@@ -765,6 +744,7 @@ Kit* openWindow(int width, int height, int bpp, int flags) {
     XSelectInput(d, kit->root, PropertyChangeMask | SubstructureNotifyMask | PointerMotionMask);
     kit->gc = XCreateGC(d, kit->window, 0, nullptr);
     kit->band = makeBand(d, kit, windowWidth, kit->scale);
+    makePicture(kit, windowWidth, windowHeight);
     kit->xiOpcode = selectRawMotion(d, kit->root);
     // Until the server has told anything, the pointer and the stacking list are asked for.
     kit->pointerMoved.store(1);
@@ -861,6 +841,7 @@ void moveWindow(Kit* kit, int x, int y) {
     }
     XMoveWindow(kit->display, kit->window, x, y);
     XFlush(kit->display);
+    kit->movedSinceWait = 1;
 }
 
 static bool isActive(Kit* kit) { return kit->focused.load() || kit->netActive.load(); }
@@ -1102,16 +1083,18 @@ void waitUntil(Kit* kit, double deadline) {
         askPointer(kit, c);
     }
     while (monotonicSeconds() < deadline) sleepUntil(deadline);
+    kit->movedSinceWait = 0;
     serveEvents(kit);
     present(kit);
     kit->inputNoted = 0;
     askForNextFrame(kit, c);
 }
 
-// Listens to the server until the deadline less a frame period, and sleeps
-// through that last period: an input arriving in it is read by the frame at
-// the deadline anyway, and the window's own moves of the frame before
-// (whose reports arrive then) wake nothing. The pointer is polled for warps
+// Listens to the server until the deadline. After a frame that moved the
+// window it listens only until a frame period before it, and sleeps through
+// that last period: an input arriving in it is read by the frame at the
+// deadline anyway, and the window's own moves (whose reports arrive then)
+// wake nothing. The pointer is polled for warps
 // every WARP_POLL_PERIOD while listening. Returns non-zero when something
 // a frame reads changed during the wait, whether it ended the wait early or
 // came in its last period.
@@ -1119,6 +1102,10 @@ int waitForInput(Kit* kit, double deadline) {
     handOverFrame(kit);
     x11ReapChildren();
     xcb_connection_t* c = x11QueryConnection(kit);
+    // The reports of a move just sent arrive in the first moments of the
+    // wait: only then is the last period slept through rather than listened to.
+    const double listenEnd = kit->movedSinceWait ? deadline - FRAME_PERIOD : deadline;
+    kit->movedSinceWait = 0;
     for (;;) {
         readAll(kit, c);
         double now = monotonicSeconds();
@@ -1127,7 +1114,6 @@ int waitForInput(Kit* kit, double deadline) {
         // A movement already told of and not yet taken: more of it is no
         // news for a frame period, and is left unread in the socket.
         double quietUntil = kit->pointerMoved.load() ? kit->movementReported + FRAME_PERIOD : now;
-        double listenEnd = deadline - FRAME_PERIOD;
         if (now < quietUntil) sleepUntil(quietUntil < deadline ? quietUntil : deadline);
         else if (now < listenEnd) {
             double wake = listenEnd;
