@@ -240,6 +240,10 @@ void x11SetIcon(Kit* kit);
 // together, one wait per survey instead of nine per window. Null when it is
 // broken.
 xcb_connection_t* x11QueryConnection(Kit* kit);
+// Right after the program moved the pointer on the main connection: asks
+// where the server put it, behind the move, for the next frame to read. Any
+// question still unanswered from before the move is read first.
+void x11AskPointerAfterWarp(Kit* kit);
 // Reads what watched windows reported (changed properties, destruction); from
 // the socket too when readSocket, else only what has already arrived.
 // Non-zero when one of them may change the survey's answers.

@@ -740,10 +740,10 @@ void getCursorPos(Kit* kit, int* x, int* y) {
         return;
     }
     // The program moved the pointer itself: it is where it was sent, held
-    // inside the screen as the server holds it, with no question and no wait
-    // for the answer. The move counts as movement, so the next frame asks the
-    // server where the pointer is, and learns then of any other hold (the
-    // edge of a monitor smaller than its neighbour) or of the user's hand.
+    // inside the screen as the server holds it, with no wait for the answer.
+    // The next frame reads the server's answer, asked behind the move, and
+    // learns then of any other hold (the edge of a monitor smaller than its
+    // neighbour).
     kit->cursorWarped = 0;
     const int width = DisplayWidth(kit->display, kit->screenNumber);
     const int height = DisplayHeight(kit->display, kit->screenNumber);
@@ -766,12 +766,13 @@ void setCursorPos(Kit* kit, int x, int y) {
     kit->cursorWarped = 1;
     kit->warpX = x;
     kit->warpY = y;
-    // A warp reports no motion: the next frame asks where the pointer is,
-    // relative to the window too.
-    kit->pointerMoved.store(1);
     kit->placeTold = 0;
     XWarpPointer(kit->display, None, kit->root, 0, 0, 0, 0, x, y);
     XFlush(kit->display);
+    // A warp reports no motion. The question where the pointer went follows
+    // the move on its connection, and its answer has long come when the next
+    // frame reads it: the frame does not wait for the server.
+    x11AskPointerAfterWarp(kit);
 }
 
 // ---- the web address ----

@@ -73,7 +73,7 @@ static inline uint32_t placeChannel(uint32_t v8, ChannelShift c) {
 // Rows first..last of the frame (at most BAND_ROWS) into the band from
 // its top, each pixel a scale x scale block: the cat stays crisp at any scale.
 // Under the frame's lock.
-static void convertRows(Kit* kit, int first, int last) {
+static void convertRows(Kit* kit, int left, int right, int first, int last) {
     XImage* im = kit->band;
     int w = kit->screen.width, s = kit->scale;
     bool plain = im->bits_per_pixel == 32 && im->red_mask == 0xFF0000 && im->green_mask == 0xFF00 &&
@@ -86,7 +86,7 @@ static void convertRows(Kit* kit, int first, int last) {
         const uint16_t* from = kit->screen.pixels + (size_t)y * w;
         int bandRow = (y - first) * s;
         char* row = im->data + (size_t)bandRow * im->bytes_per_line;
-        for (int x = 0; x < w; x++) {
+        for (int x = left; x < right; x++) {
             uint32_t rgb = (uint32_t)widenRgb565(from[x]);
             bool clear = alpha && from[x] == MASK_COLOUR_565;
             if (plain) {
@@ -110,7 +110,7 @@ static void putRows(Kit* kit, int left, int top, int right, int bottom) {
     int s = kit->scale;
     for (int y = top; y < bottom; y += BAND_ROWS) {
         int last = y + BAND_ROWS < bottom ? y + BAND_ROWS - 1 : bottom - 1;
-        convertRows(kit, y, last);
+        convertRows(kit, left, right, y, last);
         XPutImage(kit->kitDisplay, kit->picture, kit->gc, kit->band, left * s, 0, left * s, y * s,
                   (unsigned)((right - left) * s), (unsigned)((last - y + 1) * s));
     }
@@ -206,6 +206,9 @@ static void present(Kit* kit) {
     int first = kit->dirtyFirst, last = kit->dirtyLast;
     kit->dirtyFirst = h;
     kit->dirtyLast = -1;
+    // The columns that may differ: a pixel that changed is opaque now or was
+    // before, so the changed rows' opaque columns, old and new, hold them all.
+    int changedLeft = w, changedRight = 0;
     for (int y = first; y <= last; y++) {
         const uint16_t* now = kit->screen.pixels + (size_t)y * w;
         uint64_t hash = rowHash(now, w);
@@ -218,6 +221,12 @@ static void present(Kit* kit) {
                 bits |= (uint64_t)(now[x] != MASK_COLOUR_565) << (x - i * 64);
             grew |= (bits & ~was[i]) != 0;
             shrank |= (was[i] & ~bits) != 0;
+            const uint64_t either = bits | was[i];
+            if (either) {
+                const int low = i * 64 + __builtin_ctzll(either), high = i * 64 + 64 - __builtin_clzll(either);
+                if (low < changedLeft) changedLeft = low;
+                if (high > changedRight) changedRight = high;
+            }
             was[i] = bits;
         }
         if (y < changedFirst) changedFirst = y;
@@ -247,8 +256,8 @@ static void present(Kit* kit) {
     else if (!kit->withAlpha && shrank)
         XShapeCombineRectangles(kit->kitDisplay, kit->window, ShapeBounding, 0, 0, kit->shapeRects, n,
                                 grew ? ShapeIntersect : ShapeSet, YXBanded);
-    bool put = changedLast >= 0;
-    if (changedLast >= 0) putRows(kit, 0, changedFirst, w, changedLast + 1);
+    bool put = changedLast >= 0 && changedLeft < changedRight;
+    if (put) putRows(kit, changedLeft, changedFirst, changedRight, changedLast + 1);
     if (kit->withAlpha ? shrank : grew)
         XShapeCombineRectangles(kit->kitDisplay, kit->window, ShapeBounding, 0, 0, kit->shapeRects, n, ShapeSet,
                                 YXBanded);
@@ -893,6 +902,13 @@ static void readPointer(Kit* kit, xcb_connection_t* c) {
     xcb_query_pointer_reply_t* r = xcb_query_pointer_reply(c, kit->pointerCookie, &error);
     std::free(error);
     if (r) keepPointer(kit, r);
+}
+
+void x11AskPointerAfterWarp(Kit* kit) {
+    xcb_connection_t* c = x11QueryConnection(kit);
+    if (!c) return;
+    if (kit->pointerAsked) readPointer(kit, c);
+    askPointer(kit, c);
 }
 
 void getMouse(Kit* kit, int* x, int* y, int* wheel, int* buttons) {
