@@ -92,6 +92,7 @@ struct Kit {
     uint64_t* shownHash;        // per row: a hash of its pixels as last presented
     uint64_t* shownOpaque;      // per row: its opaque pixels as last presented, a bit each
     int opaqueWords;            // 64-bit words a row of shownOpaque
+    uint64_t* rowBits;          // one row's opaque pixels as they are being presented
     std::atomic<int> wakeOwed;  // set by unlockScreen, cleared when the frame is handed over
 
     // ---- serving the window's events and presenting ----

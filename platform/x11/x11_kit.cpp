@@ -129,21 +129,43 @@ static void makePicture(Kit* kit, int width, int height) {
     XSetWindowBackgroundPixmap(d, kit->window, kit->picture);
 }
 
-// The opaque pixels of the frame as rectangles in YX-banded order: one per run
-// of a row, with identical neighbouring rows merged into one taller band. Under
-// the frame's lock.
+// A row's opaque pixels as bits, 64 columns to a word, column x at bit x % 64
+// of word x / 64.
+static void opaqueBits(const uint16_t* row, int w, uint64_t* bits, int words) {
+    for (int i = 0; i < words; i++) {
+        uint64_t b = 0;
+        for (int x = i * 64, end = x + 64 < w ? x + 64 : w; x < end; x++)
+            b |= (uint64_t)(row[x] != MASK_COLOUR_565) << (x - i * 64);
+        bits[i] = b;
+    }
+}
+
+// The first column at or after x whose opaque bit is `set`; w when none is.
+static int nextColumn(const uint64_t* bits, int w, int x, bool set) {
+    while (x < w) {
+        uint64_t word = (set ? bits[x >> 6] : ~bits[x >> 6]) >> (x & 63);
+        if (word) {
+            x += __builtin_ctzll(word);
+            return x < w ? x : w;
+        }
+        x = (x | 63) + 1;
+    }
+    return w;
+}
+
+// The opaque pixels of what is shown (shownOpaque) as rectangles in YX-banded
+// order: one per run of a row, with identical neighbouring rows merged into one
+// taller band. Under the frame's lock.
 static int buildShape(Kit* kit) {
     int w = kit->screen.width, h = kit->screen.height, count = 0;
     int bandStart = 0;  // index of the first rectangle of the previous row's band
     int bandCount = 0;
     for (int y = 0; y < h; y++) {
-        const uint16_t* row = kit->screen.pixels + (size_t)y * w;
+        const uint64_t* bits = kit->shownOpaque + (size_t)y * kit->opaqueWords;
         int start = count;
-        for (int x = 0; x < w;) {
-            while (x < w && row[x] == MASK_COLOUR_565) x++;
-            if (x >= w) break;
+        for (int x = nextColumn(bits, w, 0, true); x < w; x = nextColumn(bits, w, x, true)) {
             int left = x;
-            while (x < w && row[x] != MASK_COLOUR_565) x++;
+            x = nextColumn(bits, w, x, false);
             if (count >= X11_SHAPE_RECT_CAPACITY) return count;
             kit->shapeRects[count++] = XRectangle{(short)left, (short)y, (unsigned short)(x - left), 1};
         }
@@ -215,10 +237,9 @@ static void present(Kit* kit) {
         if (hash == kit->shownHash[y]) continue;
         kit->shownHash[y] = hash;
         uint64_t* was = kit->shownOpaque + (size_t)y * kit->opaqueWords;
+        opaqueBits(now, w, kit->rowBits, kit->opaqueWords);
         for (int i = 0; i < kit->opaqueWords; i++) {
-            uint64_t bits = 0;
-            for (int x = i * 64, end = x + 64 < w ? x + 64 : w; x < end; x++)
-                bits |= (uint64_t)(now[x] != MASK_COLOUR_565) << (x - i * 64);
+            const uint64_t bits = kit->rowBits[i];
             grew |= (bits & ~was[i]) != 0;
             shrank |= (was[i] & ~bits) != 0;
             const uint64_t either = bits | was[i];
@@ -311,6 +332,12 @@ static void applyScale(Kit* kit, int scale) {
     setSizeHints(d, kit);
     XResizeWindow(d, kit->window, (unsigned)width, (unsigned)height);
     pthread_mutex_lock(&kit->lock);
+    // The whole frame is put below: what is shown is the frame as it is now.
+    for (int y = 0; y < kit->screen.height; y++) {
+        const uint16_t* row = kit->screen.pixels + (size_t)y * kit->screen.width;
+        opaqueBits(row, kit->screen.width, kit->shownOpaque + (size_t)y * kit->opaqueWords, kit->opaqueWords);
+        kit->shownHash[y] = rowHash(row, kit->screen.width);
+    }
     int n = buildShape(kit);
     // With an alpha channel the whole resized window is drawn, transparent
     // pixels included, before the shape is cut: none is left as it was.
@@ -729,6 +756,7 @@ Kit* openWindow(int width, int height, int bpp, int flags) {
     kit->opaqueWords = (width + 63) / 64;
     kit->shownOpaque = (uint64_t*)std::calloc((size_t)kit->opaqueWords * height, sizeof(uint64_t));
     kit->shownHash = (uint64_t*)std::calloc((size_t)height, sizeof(uint64_t));
+    kit->rowBits = (uint64_t*)std::calloc((size_t)kit->opaqueWords, sizeof(uint64_t));
     for (int y = 0; y < height; y++) kit->shownHash[y] = rowHash(kit->screen.pixels + (size_t)y * width, width);
     kit->dirtyFirst = height;
     kit->dirtyLast = -1;
