@@ -166,10 +166,18 @@ static void snapshotStack(Kit* kit) {
     kit->stackCount = 0;
     // A client given its WM_STATE since the last survey is ground in this one.
     x11ReadWindowReports(kit, 1);
-    if (kit->stackingChanged.exchange(0) || kit->clientsChanged.load()) readTopLevels(kit);
+    const bool read = kit->stackingChanged.exchange(0) || kit->clientsChanged.load();
+    if (read) readTopLevels(kit);
     int own = -1;
     for (int i = 0; i < kit->topCount && own < 0; i++)
         if (kit->topClients[i] == kit->window || kit->topLevels[i] == kit->window) own = i;
+    // The program's own window and its frame are watched for their properties
+    // only: their every move would otherwise come a second time, on this
+    // connection too, and wake the program for nothing.
+    if (read && own >= 0) {
+        XSelectInput(kit->display, kit->topLevels[own], PropertyChangeMask);
+        if (kit->topLevels[own] != kit->window) XSelectInput(kit->display, kit->window, PropertyChangeMask);
+    }
     if (own < 0) {
         // Not in the tree as read (being managed just now): read it again next time.
         kit->stackingChanged.store(1);
