@@ -247,8 +247,11 @@ int x11ReadWindowReports(Kit* kit, int readSocket) {
     const X11Atoms& a = kit->atoms;
     X11WindowFacts* last = kit->facts[kit->current];
     XEvent e;
-    while (XEventsQueued(d, readSocket ? QueuedAfterReading : QueuedAlready) > 0) {
-        XNextEvent(d, &e);
+    xcb_connection_t* c = XGetXCBConnection(d);
+    while (xcb_generic_event_t* wire = readSocket ? xcb_poll_for_event(c) : xcb_poll_for_queued_event(c)) {
+        const bool known = x11AsXEvent(d, wire, &e);
+        std::free(wire);
+        if (!known) continue;
         Window w = 0;
         if (e.type == PropertyNotify) {
             Atom atom = e.xproperty.atom;
