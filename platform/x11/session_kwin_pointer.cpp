@@ -11,15 +11,23 @@
 // libwayland-client is loaded with dlopen when KWin is found, so a plain X11
 // session maps none of it.
 #include "platform/x11/session_kwin_pointer.h"
-#include <dlfcn.h>
 #include <cstring>
+#include "platform/x11/wayland_client.h"
 
-#if PURRLIX_FAKE_INPUT
-#include <wayland-client-core.h>
-#include "fake-input-client-protocol.h"
+#if PURRLIX_FAKE_INPUT && PURRLIX_WAYLAND_CLIENT
+#include <wayland-client.h>
 // The protocol's tables, made by wayland-scanner as C and built here with the
-// rest so the program needs no C compiler.
+// rest so the program needs no C compiler. The scanner keeps its interface
+// out of the symbol table with an attribute on the definition, which C++
+// ignores on a const object (and says so): the pragma puts the same
+// visibility on the header's declaration, where C++ takes it.
+#pragma GCC visibility push(hidden)
+#include "fake-input-client-protocol.h"
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wattributes"
 #include "fake-input-protocol.c"
+#pragma GCC diagnostic pop
+#pragma GCC visibility pop
 
 // Opcodes of wl_display and wl_registry, fixed by the core protocol.
 static const uint32_t DISPLAY_GET_REGISTRY = 1;
@@ -27,57 +35,22 @@ static const uint32_t REGISTRY_BIND = 0;
 // pointer_motion_absolute came with version 3.
 static const uint32_t FAKE_INPUT_VERSION = 3;
 
-struct WaylandCalls {
-    void* library;
-    decltype(&wl_display_connect) connect;
-    decltype(&wl_display_disconnect) disconnect;
-    decltype(&wl_display_roundtrip) roundtrip;
-    decltype(&wl_display_flush) flush;
-    decltype(&wl_proxy_marshal_flags) marshalFlags;
-    decltype(&wl_proxy_add_listener) addListener;
-    decltype(&wl_proxy_get_version) getVersion;
-    const wl_interface* registryInterface;
-};
-
 struct FakeInput {
     wl_display* display;
     wl_proxy* registry;
     wl_proxy* fakeInput;
 };
 
-static WaylandCalls wl;
+// Set when the connection is first opened.
+static const WaylandClient* wl;
 static FakeInput fake;
-
-static bool loadWayland() {
-    if (wl.library) return true;
-    void* lib = dlopen("libwayland-client.so.0", RTLD_NOW | RTLD_LOCAL);
-    if (!lib) return false;
-    WaylandCalls w{};
-    w.library = lib;
-    w.connect = (decltype(w.connect))dlsym(lib, "wl_display_connect");
-    w.disconnect = (decltype(w.disconnect))dlsym(lib, "wl_display_disconnect");
-    w.roundtrip = (decltype(w.roundtrip))dlsym(lib, "wl_display_roundtrip");
-    w.flush = (decltype(w.flush))dlsym(lib, "wl_display_flush");
-    // libwayland 1.20 and later; older ones cannot be used.
-    w.marshalFlags = (decltype(w.marshalFlags))dlsym(lib, "wl_proxy_marshal_flags");
-    w.addListener = (decltype(w.addListener))dlsym(lib, "wl_proxy_add_listener");
-    w.getVersion = (decltype(w.getVersion))dlsym(lib, "wl_proxy_get_version");
-    w.registryInterface = (const wl_interface*)dlsym(lib, "wl_registry_interface");
-    if (!w.connect || !w.disconnect || !w.roundtrip || !w.flush || !w.marshalFlags || !w.addListener ||
-        !w.getVersion || !w.registryInterface) {
-        dlclose(lib);
-        return false;
-    }
-    wl = w;
-    return true;
-}
 
 static void onGlobal(void*, wl_registry* registry, uint32_t name, const char* interface, uint32_t version) {
     if (fake.fakeInput || std::strcmp(interface, org_kde_kwin_fake_input_interface.name) != 0) return;
     if (version < FAKE_INPUT_VERSION) return;
-    fake.fakeInput = wl.marshalFlags((wl_proxy*)registry, REGISTRY_BIND, &org_kde_kwin_fake_input_interface,
-                                     FAKE_INPUT_VERSION, 0, name, org_kde_kwin_fake_input_interface.name,
-                                     FAKE_INPUT_VERSION, nullptr);
+    fake.fakeInput = wl->marshalFlags((wl_proxy*)registry, REGISTRY_BIND, &org_kde_kwin_fake_input_interface,
+                                      FAKE_INPUT_VERSION, 0, name, org_kde_kwin_fake_input_interface.name,
+                                      FAKE_INPUT_VERSION, nullptr);
 }
 
 static void onGlobalRemove(void*, wl_registry*, uint32_t) {}
@@ -86,22 +59,23 @@ static const wl_registry_listener REGISTRY_LISTENER = {onGlobal, onGlobalRemove}
 
 int openKwinFakeInput() {
     if (fake.display) return fake.fakeInput != nullptr;
-    if (!loadWayland()) return 0;
-    fake.display = wl.connect(nullptr);
+    wl = loadWaylandClient();
+    if (!wl) return 0;
+    fake.display = wl->connect(nullptr);
     if (!fake.display) return 0;
     wl_proxy* display = (wl_proxy*)fake.display;
-    fake.registry = wl.marshalFlags(display, DISPLAY_GET_REGISTRY, wl.registryInterface, wl.getVersion(display), 0,
-                                    nullptr);
-    if (fake.registry) wl.addListener(fake.registry, (void (**)(void))&REGISTRY_LISTENER, nullptr);
-    wl.roundtrip(fake.display);
+    fake.registry = wl->marshalFlags(display, DISPLAY_GET_REGISTRY, wl->registry, wl->getVersion(display), 0,
+                                     nullptr);
+    if (fake.registry) wl->addListener(fake.registry, (void (**)(void))&REGISTRY_LISTENER, nullptr);
+    wl->roundtrip(fake.display);
     if (!fake.fakeInput) {
         closeKwinFakeInput();
         return 0;
     }
     // KWin asks nothing of the user here; the words go to its log.
-    wl.marshalFlags(fake.fakeInput, ORG_KDE_KWIN_FAKE_INPUT_AUTHENTICATE, nullptr, FAKE_INPUT_VERSION, 0, "purrlix",
-                    "The cat carries the pointer when it catches it.");
-    if (wl.roundtrip(fake.display) < 0) {
+    wl->marshalFlags(fake.fakeInput, ORG_KDE_KWIN_FAKE_INPUT_AUTHENTICATE, nullptr, FAKE_INPUT_VERSION, 0,
+                     "purrlix", "The cat carries the pointer when it catches it.");
+    if (wl->roundtrip(fake.display) < 0) {
         closeKwinFakeInput();
         return 0;
     }
@@ -110,16 +84,16 @@ int openKwinFakeInput() {
 
 void closeKwinFakeInput() {
     // Disconnecting destroys every object of the connection on KWin's side.
-    if (fake.display) wl.disconnect(fake.display);
+    if (fake.display) wl->disconnect(fake.display);
     std::memset((void*)&fake, 0, sizeof fake);
 }
 
 int moveKwinFakePointer(int x, int y) {
     if (!fake.fakeInput) return 0;
-    wl.marshalFlags(fake.fakeInput, ORG_KDE_KWIN_FAKE_INPUT_POINTER_MOTION_ABSOLUTE, nullptr, FAKE_INPUT_VERSION, 0,
-                    (wl_fixed_t)(x * 256), (wl_fixed_t)(y * 256));
+    wl->marshalFlags(fake.fakeInput, ORG_KDE_KWIN_FAKE_INPUT_POINTER_MOTION_ABSOLUTE, nullptr, FAKE_INPUT_VERSION, 0,
+                     (wl_fixed_t)(x * 256), (wl_fixed_t)(y * 256));
     // A dead connection (KWin gone) stops the moves; the X11 warp takes over.
-    if (wl.flush(fake.display) < 0) {
+    if (wl->flush(fake.display) < 0) {
         closeKwinFakeInput();
         return 0;
     }

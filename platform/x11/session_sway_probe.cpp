@@ -14,13 +14,12 @@
 // (wlr-layer-shell-unstable-v1.xml of the wlroots protocols), rather than made
 // by wayland-scanner, as no Debian package ships that file.
 #include "platform/x11/session_sway_probe.h"
+#include "platform/x11/wayland_client.h"
 
-#if __has_include(<wayland-client-core.h>)
-#include <dlfcn.h>
+#if PURRLIX_WAYLAND_CLIENT
 #include <sys/mman.h>
 #include <unistd.h>
 #include <cstring>
-#include <wayland-client-core.h>
 
 namespace {
 
@@ -51,27 +50,6 @@ constexpr uint32_t SHM_ARGB8888 = 0;
 // it within the first one or two.
 constexpr int PROBE_ROUND_TRIPS = 8;
 constexpr int PROBE_OUTPUT_CAPACITY = 8;
-
-struct WaylandCalls {
-    void* library;
-    decltype(&wl_display_connect) connect;
-    decltype(&wl_display_disconnect) disconnect;
-    decltype(&wl_display_roundtrip) roundtrip;
-    decltype(&wl_proxy_marshal_flags) marshalFlags;
-    decltype(&wl_proxy_add_listener) addListener;
-    decltype(&wl_proxy_get_version) getVersion;
-    decltype(&wl_proxy_destroy) destroy;
-    decltype(&wl_proxy_set_user_data) setUserData;
-    const wl_interface* registry;
-    const wl_interface* compositor;
-    const wl_interface* shm;
-    const wl_interface* shmPool;
-    const wl_interface* buffer;
-    const wl_interface* surface;
-    const wl_interface* seat;
-    const wl_interface* pointer;
-    const wl_interface* output;
-};
 
 // One output: where it sits in the layout, and its transparent picture,
 // made at the overlay's first configure and kept for the next probes.
@@ -104,7 +82,8 @@ struct Probe {
     double enterX, enterY;
 };
 
-WaylandCalls wl;
+// Set when sway is first found.
+const WaylandClient* wl;
 Probe probe;
 
 // The layer shell's tables and the listeners below are filled when sway is
@@ -129,50 +108,12 @@ void fillLayerShellTables() {
     layerSurfaceEvents[1] = {"closed", "", noTypes};
     layerSurfaceInterface = {"zwlr_layer_surface_v1", 1, 8, layerSurfaceRequests, 2, layerSurfaceEvents};
     getLayerSurfaceTypes[0] = &layerSurfaceInterface;
-    getLayerSurfaceTypes[1] = wl.surface;
-    getLayerSurfaceTypes[2] = wl.output;
-}
-
-void fillListeners();
-
-bool loadWayland() {
-    if (wl.library) return true;
-    void* lib = dlopen("libwayland-client.so.0", RTLD_NOW | RTLD_LOCAL);
-    if (!lib) return false;
-    WaylandCalls w{};
-    w.library = lib;
-    w.connect = (decltype(w.connect))dlsym(lib, "wl_display_connect");
-    w.disconnect = (decltype(w.disconnect))dlsym(lib, "wl_display_disconnect");
-    w.roundtrip = (decltype(w.roundtrip))dlsym(lib, "wl_display_roundtrip");
-    // libwayland 1.20 and later; older ones cannot be used.
-    w.marshalFlags = (decltype(w.marshalFlags))dlsym(lib, "wl_proxy_marshal_flags");
-    w.addListener = (decltype(w.addListener))dlsym(lib, "wl_proxy_add_listener");
-    w.getVersion = (decltype(w.getVersion))dlsym(lib, "wl_proxy_get_version");
-    w.destroy = (decltype(w.destroy))dlsym(lib, "wl_proxy_destroy");
-    w.setUserData = (decltype(w.setUserData))dlsym(lib, "wl_proxy_set_user_data");
-    w.registry = (const wl_interface*)dlsym(lib, "wl_registry_interface");
-    w.compositor = (const wl_interface*)dlsym(lib, "wl_compositor_interface");
-    w.shm = (const wl_interface*)dlsym(lib, "wl_shm_interface");
-    w.shmPool = (const wl_interface*)dlsym(lib, "wl_shm_pool_interface");
-    w.buffer = (const wl_interface*)dlsym(lib, "wl_buffer_interface");
-    w.surface = (const wl_interface*)dlsym(lib, "wl_surface_interface");
-    w.seat = (const wl_interface*)dlsym(lib, "wl_seat_interface");
-    w.pointer = (const wl_interface*)dlsym(lib, "wl_pointer_interface");
-    w.output = (const wl_interface*)dlsym(lib, "wl_output_interface");
-    if (!w.connect || !w.disconnect || !w.roundtrip || !w.marshalFlags || !w.addListener || !w.getVersion ||
-        !w.destroy || !w.setUserData || !w.registry || !w.compositor || !w.shm || !w.shmPool || !w.buffer || !w.surface || !w.seat ||
-        !w.pointer || !w.output) {
-        dlclose(lib);
-        return false;
-    }
-    wl = w;
-    fillLayerShellTables();
-    fillListeners();
-    return true;
+    getLayerSurfaceTypes[1] = wl->surface;
+    getLayerSurfaceTypes[2] = wl->output;
 }
 
 wl_proxy* bind(wl_proxy* registry, uint32_t name, const wl_interface* interface, uint32_t version) {
-    return wl.marshalFlags(registry, REGISTRY_BIND, interface, version, 0, name, interface->name, version, nullptr);
+    return wl->marshalFlags(registry, REGISTRY_BIND, interface, version, 0, name, interface->name, version, nullptr);
 }
 
 // ---- the outputs: where each sits in the layout ----
@@ -221,7 +162,7 @@ void onLayerConfigure(void* data, wl_proxy* layerSurface, uint32_t serial, uint3
     o->configuredWidth = width;
     o->configuredHeight = height;
     o->configured = 1;
-    wl.marshalFlags(layerSurface, LAYER_SURFACE_ACK_CONFIGURE, nullptr, 1, 0, serial);
+    wl->marshalFlags(layerSurface, LAYER_SURFACE_ACK_CONFIGURE, nullptr, 1, 0, serial);
 }
 void onLayerClosed(void*, wl_proxy*) {}
 struct LayerSurfaceListener {
@@ -233,25 +174,25 @@ LayerSurfaceListener layerSurfaceListener;
 // ---- the globals ----
 
 void onGlobal(void*, wl_proxy* registry, uint32_t name, const char* interface, uint32_t version) {
-    if (!std::strcmp(interface, wl.compositor->name) && !probe.compositor) {
-        probe.compositor = bind(registry, name, wl.compositor, 1);
-    } else if (!std::strcmp(interface, wl.shm->name) && !probe.shm) {
-        probe.shm = bind(registry, name, wl.shm, 1);
-    } else if (!std::strcmp(interface, wl.seat->name) && !probe.seat) {
-        probe.seat = bind(registry, name, wl.seat, 1);
+    if (!std::strcmp(interface, wl->compositor->name) && !probe.compositor) {
+        probe.compositor = bind(registry, name, wl->compositor, 1);
+    } else if (!std::strcmp(interface, wl->shm->name) && !probe.shm) {
+        probe.shm = bind(registry, name, wl->shm, 1);
+    } else if (!std::strcmp(interface, wl->seat->name) && !probe.seat) {
+        probe.seat = bind(registry, name, wl->seat, 1);
         if (probe.seat) {
-            probe.pointer = wl.marshalFlags(probe.seat, SEAT_GET_POINTER, wl.pointer, 1, 0, nullptr);
-            if (probe.pointer) wl.addListener(probe.pointer, (void (**)(void))&pointerListener, nullptr);
+            probe.pointer = wl->marshalFlags(probe.seat, SEAT_GET_POINTER, wl->pointer, 1, 0, nullptr);
+            if (probe.pointer) wl->addListener(probe.pointer, (void (**)(void))&pointerListener, nullptr);
         }
     } else if (!std::strcmp(interface, layerShellInterface.name) && !probe.layerShell) {
         probe.layerShell = bind(registry, name, &layerShellInterface, 1);
-    } else if (!std::strcmp(interface, wl.output->name) && probe.outputCount < PROBE_OUTPUT_CAPACITY) {
+    } else if (!std::strcmp(interface, wl->output->name) && probe.outputCount < PROBE_OUTPUT_CAPACITY) {
         ProbeOutput* o = &probe.outputs[probe.outputCount];
         std::memset((void*)o, 0, sizeof *o);
-        o->output = bind(registry, name, wl.output, 1);
+        o->output = bind(registry, name, wl->output, 1);
         if (!o->output) return;
         o->name = name;
-        wl.addListener(o->output, (void (**)(void))&outputListener, o);
+        wl->addListener(o->output, (void (**)(void))&outputListener, o);
         probe.outputCount++;
     }
     (void)version;
@@ -261,15 +202,15 @@ void onGlobalRemove(void*, wl_proxy*, uint32_t name) {
     for (int i = 0; i < probe.outputCount; i++) {
         ProbeOutput* o = &probe.outputs[i];
         if (o->name != name) continue;
-        if (o->buffer) wl.marshalFlags(o->buffer, BUFFER_DESTROY, nullptr, 1, WL_MARSHAL_FLAG_DESTROY);
-        wl.destroy(o->output);
+        if (o->buffer) wl->marshalFlags(o->buffer, BUFFER_DESTROY, nullptr, 1, WL_MARSHAL_FLAG_DESTROY);
+        wl->destroy(o->output);
         // The listeners hold each output's address: the last one moves into
         // the hole, and is told its new address.
         probe.outputCount--;
         if (i != probe.outputCount) {
             *o = probe.outputs[probe.outputCount];
-            wl.setUserData(o->output, o);
-            if (o->layerSurface) wl.setUserData(o->layerSurface, o);
+            wl->setUserData(o->output, o);
+            if (o->layerSurface) wl->setUserData(o->layerSurface, o);
         }
         return;
     }
@@ -298,12 +239,12 @@ wl_proxy* transparentBuffer(uint32_t width, uint32_t height) {
         close(fd);
         return nullptr;
     }
-    wl_proxy* pool = wl.marshalFlags(probe.shm, SHM_CREATE_POOL, wl.shmPool, 1, 0, nullptr, fd, size);
+    wl_proxy* pool = wl->marshalFlags(probe.shm, SHM_CREATE_POOL, wl->shmPool, 1, 0, nullptr, fd, size);
     close(fd);
     if (!pool) return nullptr;
-    wl_proxy* buffer = wl.marshalFlags(pool, SHM_POOL_CREATE_BUFFER, wl.buffer, 1, 0, nullptr, 0, (int)width,
-                                       (int)height, stride, SHM_ARGB8888);
-    wl.marshalFlags(pool, SHM_POOL_DESTROY, nullptr, 1, WL_MARSHAL_FLAG_DESTROY);
+    wl_proxy* buffer = wl->marshalFlags(pool, SHM_POOL_CREATE_BUFFER, wl->buffer, 1, 0, nullptr, 0, (int)width,
+                                        (int)height, stride, SHM_ARGB8888);
+    wl->marshalFlags(pool, SHM_POOL_DESTROY, nullptr, 1, WL_MARSHAL_FLAG_DESTROY);
     return buffer;
 }
 
@@ -311,15 +252,21 @@ wl_proxy* transparentBuffer(uint32_t width, uint32_t height) {
 
 int openSwayProbe() {
     if (probe.display) return probe.layerShell != nullptr;
-    if (!loadWayland()) return 0;
-    probe.display = wl.connect(nullptr);
+    if (!wl) {
+        wl = loadWaylandClient();
+        if (!wl) return 0;
+        fillLayerShellTables();
+        fillListeners();
+    }
+    probe.display = wl->connect(nullptr);
     if (!probe.display) return 0;
     wl_proxy* display = (wl_proxy*)probe.display;
-    probe.registry = wl.marshalFlags(display, DISPLAY_GET_REGISTRY, wl.registry, wl.getVersion(display), 0, nullptr);
-    if (probe.registry) wl.addListener(probe.registry, (void (**)(void))&registryListener, nullptr);
+    probe.registry =
+        wl->marshalFlags(display, DISPLAY_GET_REGISTRY, wl->registry, wl->getVersion(display), 0, nullptr);
+    if (probe.registry) wl->addListener(probe.registry, (void (**)(void))&registryListener, nullptr);
     // The globals, then the outputs' places.
-    wl.roundtrip(probe.display);
-    if (wl.roundtrip(probe.display) < 0 || !probe.compositor || !probe.shm || !probe.pointer || !probe.layerShell ||
+    wl->roundtrip(probe.display);
+    if (wl->roundtrip(probe.display) < 0 || !probe.compositor || !probe.shm || !probe.pointer || !probe.layerShell ||
         probe.outputCount == 0) {
         closeSwayProbe();
         return 0;
@@ -329,7 +276,7 @@ int openSwayProbe() {
 
 void closeSwayProbe() {
     // Disconnecting destroys every object of the connection on sway's side.
-    if (probe.display) wl.disconnect(probe.display);
+    if (probe.display) wl->disconnect(probe.display);
     std::memset((void*)&probe, 0, sizeof probe);
 }
 
@@ -340,42 +287,42 @@ int probeSwayPointer(int* x, int* y) {
     for (int i = 0; i < n; i++) {
         ProbeOutput* o = &probe.outputs[i];
         o->configured = 0;
-        o->surface = wl.marshalFlags(probe.compositor, COMPOSITOR_CREATE_SURFACE, wl.surface, 1, 0, nullptr);
-        o->layerSurface = wl.marshalFlags(probe.layerShell, LAYER_SHELL_GET_LAYER_SURFACE, &layerSurfaceInterface, 1,
-                                          0, nullptr, o->surface, o->output, LAYER_OVERLAY, "purrlix-pointer");
+        o->surface = wl->marshalFlags(probe.compositor, COMPOSITOR_CREATE_SURFACE, wl->surface, 1, 0, nullptr);
+        o->layerSurface = wl->marshalFlags(probe.layerShell, LAYER_SHELL_GET_LAYER_SURFACE, &layerSurfaceInterface,
+                                           1, 0, nullptr, o->surface, o->output, LAYER_OVERLAY, "purrlix-pointer");
         if (!o->surface || !o->layerSurface) continue;
-        wl.addListener(o->layerSurface, (void (**)(void))&layerSurfaceListener, o);
-        wl.marshalFlags(o->layerSurface, LAYER_SURFACE_SET_ANCHOR, nullptr, 1, 0, ANCHOR_ALL_EDGES);
+        wl->addListener(o->layerSurface, (void (**)(void))&layerSurfaceListener, o);
+        wl->marshalFlags(o->layerSurface, LAYER_SURFACE_SET_ANCHOR, nullptr, 1, 0, ANCHOR_ALL_EDGES);
         // Over the bars too, never pushed aside by their zones.
-        wl.marshalFlags(o->layerSurface, LAYER_SURFACE_SET_EXCLUSIVE_ZONE, nullptr, 1, 0, -1);
-        wl.marshalFlags(o->surface, SURFACE_COMMIT, nullptr, 1, 0);
+        wl->marshalFlags(o->layerSurface, LAYER_SURFACE_SET_EXCLUSIVE_ZONE, nullptr, 1, 0, -1);
+        wl->marshalFlags(o->surface, SURFACE_COMMIT, nullptr, 1, 0);
     }
-    int ok = wl.roundtrip(probe.display) >= 0;
+    int ok = wl->roundtrip(probe.display) >= 0;
     for (int i = 0; i < n && ok; i++) {
         ProbeOutput* o = &probe.outputs[i];
         if (!o->configured || !o->configuredWidth || !o->configuredHeight) continue;
         if (!o->buffer || o->bufferWidth != o->configuredWidth || o->bufferHeight != o->configuredHeight) {
-            if (o->buffer) wl.marshalFlags(o->buffer, BUFFER_DESTROY, nullptr, 1, WL_MARSHAL_FLAG_DESTROY);
+            if (o->buffer) wl->marshalFlags(o->buffer, BUFFER_DESTROY, nullptr, 1, WL_MARSHAL_FLAG_DESTROY);
             o->buffer = transparentBuffer(o->configuredWidth, o->configuredHeight);
             o->bufferWidth = o->configuredWidth;
             o->bufferHeight = o->configuredHeight;
         }
         if (!o->buffer) continue;
-        wl.marshalFlags(o->surface, SURFACE_ATTACH, nullptr, 1, 0, o->buffer, 0, 0);
-        wl.marshalFlags(o->surface, SURFACE_COMMIT, nullptr, 1, 0);
+        wl->marshalFlags(o->surface, SURFACE_ATTACH, nullptr, 1, 0, o->buffer, 0, 0);
+        wl->marshalFlags(o->surface, SURFACE_COMMIT, nullptr, 1, 0);
     }
     for (int round = 0; ok && !probe.entered && round < PROBE_ROUND_TRIPS; round++)
-        ok = wl.roundtrip(probe.display) >= 0;
+        ok = wl->roundtrip(probe.display) >= 0;
     for (int i = 0; i < n; i++) {
         ProbeOutput* o = &probe.outputs[i];
         if (o->layerSurface)
-            wl.marshalFlags(o->layerSurface, LAYER_SURFACE_DESTROY, nullptr, 1, WL_MARSHAL_FLAG_DESTROY);
-        if (o->surface) wl.marshalFlags(o->surface, SURFACE_DESTROY, nullptr, 1, WL_MARSHAL_FLAG_DESTROY);
+            wl->marshalFlags(o->layerSurface, LAYER_SURFACE_DESTROY, nullptr, 1, WL_MARSHAL_FLAG_DESTROY);
+        if (o->surface) wl->marshalFlags(o->surface, SURFACE_DESTROY, nullptr, 1, WL_MARSHAL_FLAG_DESTROY);
         o->layerSurface = o->surface = nullptr;
     }
     // The overlay must be gone before the caller has sway give the pointer
     // back to the window under it.
-    if (ok) ok = wl.roundtrip(probe.display) >= 0;
+    if (ok) ok = wl->roundtrip(probe.display) >= 0;
     if (!ok) {
         // sway went away: no more probes.
         closeSwayProbe();

@@ -33,7 +33,7 @@ Snapshot snapshot(const App* app) {
 }
 
 std::string describe(const Snapshot& s) {
-    return "(" + std::to_string(s.x) + "," + std::to_string(s.y) + ") state " + std::to_string(s.state) + " seq " +
+    return std::string("(") + std::to_string(s.x) + "," + std::to_string(s.y) + ") state " + std::to_string(s.state) + " seq " +
            std::to_string(s.sequence) + " frame " + std::to_string(s.frame) + " hunger " + std::to_string(s.hunger) +
            " energy " + std::to_string(s.energy) + " stateTicks " + std::to_string(s.stateTicks) + " ticks " +
            std::to_string(s.ticks);

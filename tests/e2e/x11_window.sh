@@ -6,10 +6,13 @@
 # square; the cat falls and the window settles with its top at the work area's
 # height - 184; a close request from the window manager (Alt+F4) is ignored;
 # Esc, held while the window is active, ends the program with exit code 0 and
-# a 24-byte save beside it.
+# a 24-byte save beside it. A plain X11 session maps neither libwayland-client
+# nor libsystemd: the program loads them only for a Wayland compositor.
 set -u
 . "$(dirname "$0")/x11_lib.sh"
 trap x11_cleanup EXIT
+# A bare X11 desktop, even when the test is run from inside a Wayland one.
+unset WAYLAND_DISPLAY
 
 x11_start_desktop
 x11_start_app
@@ -39,6 +42,12 @@ floor=$(x11_work_area_height)
 expected=$((floor - X11_STAND_TO_WINDOW_TOP))
 x11_wait_top 10 "$expected"
 check "the cat falls and the window settles with its top at $expected (at ${WIN_Y})" $?
+
+# By now the program has opened its session and drawn, moved and shaped the
+# window many times over.
+mapped=$(grep -oE 'lib(wayland-client|systemd)[^ ]*' "/proc/$APP_PID/maps" | sort -u | tr '\n' ' ')
+[ -z "$mapped" ]
+check "a plain X11 session maps neither libwayland-client nor libsystemd (${mapped:-none})" $?
 
 extents=$(xwininfo -shape -id "$APP_WINDOW" | awk '/Window shape extents/ {print $4}')
 [ -n "$extents" ] && [ "$extents" != "200x200+0+0" ]

@@ -28,7 +28,7 @@ int lastInkRow(char c) {
     return -1;
 }
 
-std::string printableName(int code) { return "'" + std::string(1, (char)code) + "' (" + std::to_string(code) + ")"; }
+std::string printableName(int code) { return std::string("'") + std::string(1, (char)code) + "' (" + std::to_string(code) + ")"; }
 
 }  // namespace
 

@@ -97,7 +97,7 @@ TEST(HyprlandClients, StackedFullScreenThenFloatingByFocusThenTiled) {
 }
 
 TEST(HyprlandClients, RectangleAndProcessFromAtAndSize) {
-    std::string json = "[" + client("one", -1920, 40, 800, 600, 1, "false", "0", 7) + "]";
+    std::string json = std::string("[") + client("one", -1920, 40, 800, 600, 1, "false", "0", 7) + "]";
     const long long shown[] = {1};
     SessionFacts& facts = blankFacts();
     ASSERT_TRUE(parseHyprlandClients(json.data(), (int)json.size(), shown, 1, &facts));
@@ -349,7 +349,9 @@ TEST(HyprlandSockets, FoundUnderTheRuntimeDirectoryOrElseUnderTmp) {
         int ok = hyprlandFindSockets(c.runtime.empty() ? nullptr : c.runtime.c_str(), c.signature.c_str(), request,
                                      event, sizeof request);
         EXPECT_EQ(ok, c.ok) << c.what;
-        if (c.ok) EXPECT_EQ(std::string(request), c.want) << c.what;
+        if (c.ok) {
+            EXPECT_EQ(std::string(request), c.want) << c.what;
+        }
     }
     fake.finish();
 }

@@ -335,7 +335,9 @@ TEST(SavePlace, AFolderThatRefusesTheSaveSendsItToTheUsersFolderOrSaysSo) {
         RefusingRun run{program, c.withStateFolder ? state : ""};
         EXPECT_EQ(asNobody(runWhileTheFolderCloses, &run), c.told) << c.name;
         EXPECT_EQ(savedBody(beside), 0xFF0000AAu) << c.name << ": the file beside is as it was";
-        if (c.withStateFolder) EXPECT_EQ(savedBody(state + "/purrlix/tib.dat"), 0xFF999999u) << c.name;
+        if (c.withStateFolder) {
+            EXPECT_EQ(savedBody(state + "/purrlix/tib.dat"), 0xFF999999u) << c.name;
+        }
         chmod(program.c_str(), 0755);
         removeTempDir(dir);
     }
