@@ -17,9 +17,10 @@
 #            the program's CPU time and the X server's and openbox's over it
 #   frames   the period between the window's move events as a second X client
 #            (xev) sees them while the cat walks: median and 99th percentile
-#   memory   both running: USS (Private_Clean + Private_Dirty) and PSS of
-#            /proc/PID/smaps_rollup, and where purrlix's private pages are
-#            (/proc/PID/smaps, by mapping)
+#   memory   a fresh purrlix and oneko, both running (neither stopped)
+#            while the pointer goes along the floor, then parked: USS
+#            (Private_Clean + Private_Dirty) and PSS of /proc/PID/smaps_rollup,
+#            and where purrlix's private pages are (/proc/PID/smaps, by mapping)
 #   calls    each program's system calls over an idle phase (strace -c), to
 #            PURRLIX_MEASURE_OUT.strace and .oneko.strace
 #   survey   purrlix's CPU with 100 client windows open below the cat
@@ -230,24 +231,6 @@ if [ "$ONLY" = cpu ]; then
     exit 0
 fi
 
-# ---- memory: both running ----
-xdotool mousemove 1270 10
-sleep 3
-set -- $(memory_of "$APP_PID")
-app_uss=${1:-}
-app_pss=${2:-}
-set -- $(memory_of "${ONEKO_PID:-0}")
-oneko_uss=${1:-}
-oneko_pss=${2:-}
-if [ -n "$OUT" ]; then
-    # Private KiB by mapping: the program file, each library, the heap, the
-    # stack and the anonymous maps (thread stacks, large allocations).
-    awk '/^[0-9a-f]+-[0-9a-f]+ / { n = $6; if (n == "") n = "anonymous maps"; else if (n ~ /^\//) { sub(/.*\//, "", n) } }
-         /^Private_(Clean|Dirty):/ { p[n] += $2 }
-         END { for (k in p) if (p[k] > 0) printf "%d %s\n", p[k], k }' "/proc/$APP_PID/smaps" |
-        sed "s/ purrlix\$/ purrlix (the program file)/" | sort -rn >"$OUT.smaps"
-fi
-
 # ---- where the time goes: each program's system calls over an idle phase ----
 # (strace slows what it watches: these are counts, not times.)
 if [ -n "$OUT" ] && command -v strace >/dev/null 2>&1; then
@@ -308,6 +291,40 @@ if [ -n "$APP_WINDOW" ]; then
     set -- $(memory_of "$APP_PID")
     scale2_uss=${1:-}
 fi
+# ---- memory: both running ----
+# A fresh cat beside oneko, both running all along: the first copy was
+# stopped while oneko's phases ran, and the X server's reports of them (oneko's
+# window moves, the pointer's motion) came to it all at once when it went on;
+# the event queue that held them is memory a cat that is never stopped does
+# not keep. Both follow the pointer along the floor, then it is parked.
+kill "$APP_PID" 2>/dev/null
+wait "$APP_PID" 2>/dev/null
+rm -f "$X11_WORK/app/tib.dat"
+# (dash keeps an assignment made before a function's call.)
+unset PURRLIX_SCALE
+x11_start_app
+[ -n "$ONEKO_PID" ] && kill -CONT "$ONEKO_PID"
+cursor_path "$SECONDS_EACH" &
+PATH_PID=$!
+wait "$PATH_PID"
+PATH_PID=""
+xdotool mousemove 1270 10
+sleep 3
+set -- $(memory_of "$APP_PID")
+app_uss=${1:-}
+app_pss=${2:-}
+set -- $(memory_of "${ONEKO_PID:-0}")
+oneko_uss=${1:-}
+oneko_pss=${2:-}
+if [ -n "$OUT" ]; then
+    # Private KiB by mapping: the program file, each library, the heap, the
+    # stack and the anonymous maps (thread stacks, large allocations).
+    awk '/^[0-9a-f]+-[0-9a-f]+ / { n = $6; if (n == "") n = "anonymous maps"; else if (n ~ /^\//) { sub(/.*\//, "", n) } }
+         /^Private_(Clean|Dirty):/ { p[n] += $2 }
+         END { for (k in p) if (p[k] > 0) printf "%d %s\n", p[k], k }' "/proc/$APP_PID/smaps" |
+        sed "s/ purrlix\$/ purrlix (the program file)/" | sort -rn >"$OUT.smaps"
+fi
+
 oneko_version=$(dpkg-query -W -f '${Version}' oneko 2>/dev/null || echo unknown)
 load_after=$(cut -d' ' -f1 /proc/loadavg)
 

@@ -30,11 +30,6 @@ constexpr int X11_SHAPE_RECT_CAPACITY = 200 * 100;
 
 // Bytes of a title fetched with the survey's snapshot; longer asks go to the server.
 constexpr int X11_TITLE_FETCH = 32;
-// Requests sent on a connection between two round trips, at most. Xlib keeps
-// a record of each until an answer that comes after it is read; with xcb
-// reading the events, a connection that asks nothing (the window's, while the
-// cat walks) would pile records up for good, so it is made to ask then.
-constexpr unsigned long X11_UNANSWERED_LIMIT = 256;
 
 // What the survey asks of one window, fetched for the whole stack at once.
 // The properties (process, title, states, frame extents, type, struts,
@@ -98,7 +93,6 @@ struct Kit {
     uint64_t* shownOpaque;      // per row: its opaque pixels as last presented, a bit each
     int opaqueWords;            // 64-bit words a row of shownOpaque
     uint64_t* rowBits;          // one row's opaque pixels as they are being presented
-    unsigned long windowRequestsLetGo, mainRequestsLetGo;  // x11LetGoOfRequests's, per connection
     std::atomic<int> wakeOwed;  // set by unlockScreen, cleared when the frame is handed over
 
     // ---- serving the window's events and presenting ----
@@ -232,14 +226,6 @@ uint32_t x11PumpSession(Kit* kit, double now);
 
 // Interns every atom of X11Atoms in one round trip.
 void x11InternAtoms(Display* display, X11Atoms* atoms);
-// Both connections leave their events to xcb, which reads a socket's worth at
-// a time and hands each out to be freed: a backlog never piles up in memory
-// that stays. This turns one, as xcb_poll_for_event gave it, into Xlib's form
-// (`e`); false for an error or an event of no known type. The caller frees `wire`.
-bool x11AsXEvent(Display* display, xcb_generic_event_t* wire, XEvent* e);
-// A round trip once X11_UNANSWERED_LIMIT requests went out since the last one
-// it made; `madeAt` keeps the request number it was made at.
-void x11LetGoOfRequests(Display* display, unsigned long* madeAt);
 // The error handler that never ends the program, and the lost-server handler that
 // ends it at once. Installed once per process, before the first display opens.
 void x11InstallErrorHandlers();

@@ -6,12 +6,6 @@
 #include <cstdio>
 #include <cstring>
 #include "platform/x11/x11.h"
-// For XESetWireToEvent, which turns an event read by xcb into Xlib's form.
-// Last, and its min and max taken back: they would stand for the standard
-// library's.
-#include <X11/Xlibint.h>
-#undef min
-#undef max
 
 static std::atomic<unsigned> errorCount{0};
 
@@ -74,36 +68,4 @@ int x11ReadLongs(Display* display, Window window, Atom property, Atom type, long
     }
     if (data) XFree(data);
     return n;
-}
-
-// An event as xcb read it, in Xlib's form: through the converter Xlib keeps
-// for its type (the core's, or the extension's that sends it). XInput 2's
-// generic events are told by their extension and type alone, all that is
-// read of them. False for an error or an event no converter knows.
-bool x11AsXEvent(Display* d, xcb_generic_event_t* wire, XEvent* e) {
-    const int type = wire->response_type & 0x7f;
-    if (type == 0) return false;
-    if (type == GenericEvent) {
-        const xcb_ge_generic_event_t* ge = (const xcb_ge_generic_event_t*)wire;
-        std::memset(e, 0, sizeof *e);
-        e->xcookie.type = GenericEvent;
-        e->xcookie.display = d;
-        e->xcookie.extension = ((const uint8_t*)ge)[1];
-        e->xcookie.evtype = ge->event_type;
-        return true;
-    }
-    // Xlib hands out a type's converter only by swapping it for another: it
-    // is put straight back.
-    Bool (*convert)(Display*, XEvent*, xEvent*) = XESetWireToEvent(d, type, nullptr);
-    XESetWireToEvent(d, type, convert);
-    return convert && convert(d, e, (xEvent*)wire);
-}
-
-void x11LetGoOfRequests(Display* display, unsigned long* madeAt) {
-    // Every event read moves LastKnownRequestProcessed along, records or not:
-    // the requests are counted here instead.
-    const unsigned long next = NextRequest(display);
-    if (next - *madeAt <= X11_UNANSWERED_LIMIT) return;
-    XSync(display, False);
-    *madeAt = NextRequest(display);
 }

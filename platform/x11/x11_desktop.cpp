@@ -247,11 +247,8 @@ int x11ReadWindowReports(Kit* kit, int readSocket) {
     const X11Atoms& a = kit->atoms;
     X11WindowFacts* last = kit->facts[kit->current];
     XEvent e;
-    xcb_connection_t* c = XGetXCBConnection(d);
-    while (xcb_generic_event_t* wire = readSocket ? xcb_poll_for_event(c) : xcb_poll_for_queued_event(c)) {
-        const bool known = x11AsXEvent(d, wire, &e);
-        std::free(wire);
-        if (!known) continue;
+    while (XEventsQueued(d, readSocket ? QueuedAfterReading : QueuedAlready) > 0) {
+        XNextEvent(d, &e);
         Window w = 0;
         if (e.type == PropertyNotify) {
             Atom atom = e.xproperty.atom;
@@ -756,8 +753,9 @@ void getCursorPos(Kit* kit, int* x, int* y) {
     // learns then of any other hold (the edge of a monitor smaller than its
     // neighbour).
     kit->cursorWarped = 0;
-    const int width = DisplayWidth(kit->display, kit->screenNumber);
-    const int height = DisplayHeight(kit->display, kit->screenNumber);
+    // The window's connection hears the screen's new size (RandR) and keeps it.
+    const int width = DisplayWidth(kit->kitDisplay, kit->screenNumber);
+    const int height = DisplayHeight(kit->kitDisplay, kit->screenNumber);
     *x = kit->warpX < 0 ? 0 : kit->warpX >= width ? width - 1 : kit->warpX;
     *y = kit->warpY < 0 ? 0 : kit->warpY >= height ? height - 1 : kit->warpY;
     kit->rootX = *x;

@@ -5,7 +5,6 @@
 // costs one wake-up a frame, not a second one on another thread for each of
 // its own moves.
 #include <X11/Xatom.h>
-#include <X11/Xlib-xcb.h>
 #include <X11/extensions/XInput2.h>
 #include <X11/extensions/shape.h>
 #include <X11/keysym.h>
@@ -634,22 +633,14 @@ static void serveEvent(Kit* kit, XEvent* e) {
 
 // Serves every event the server has sent on the window's connection, without
 // waiting for more, and gives the window the scale the latest layout asked for.
-// The connection's events are read by xcb, one socket's read at a time, and
-// each is freed once served: a backlog (a program stopped for a while, a
-// burst of other windows' moves) passes through a few kilobytes, where
-// Xlib's queue would keep the memory of the longest one for good.
 static void serveEvents(Kit* kit) {
-    xcb_connection_t* c = XGetXCBConnection(kit->kitDisplay);
     XEvent e;
     // The replies read while serving (property reads) may queue more
     // events behind them: serve until the queue stays empty.
-    while (xcb_generic_event_t* wire = xcb_poll_for_event(c)) {
-        const bool known = x11AsXEvent(kit->kitDisplay, wire, &e);
-        std::free(wire);
-        if (known) serveEvent(kit, &e);
+    while (XPending(kit->kitDisplay)) {
+        XNextEvent(kit->kitDisplay, &e);
+        serveEvent(kit, &e);
     }
-    x11LetGoOfRequests(kit->kitDisplay, &kit->windowRequestsLetGo);
-    x11LetGoOfRequests(kit->display, &kit->mainRequestsLetGo);
     int scale = kit->scaleAsked.load();
     if (scale != kit->scale) applyScale(kit, scale);
 }
@@ -731,10 +722,6 @@ Kit* openWindow(int width, int height, int bpp, int flags) {
     x11WatchEndings();
     Display* d = XOpenDisplay(nullptr);
     Display* mainDisplay = d ? XOpenDisplay(nullptr) : nullptr;
-    // Both connections' events are read through xcb (serveEvents,
-    // x11ReadWindowReports).
-    if (d) XSetEventQueueOwner(d, XCBOwnsEventQueue);
-    if (mainDisplay) XSetEventQueueOwner(mainDisplay, XCBOwnsEventQueue);
     if (!d || !mainDisplay) {
         std::fprintf(stderr, "purrlix: cannot open the X display\n");
         std::exit(1);
