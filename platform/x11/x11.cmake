@@ -3,6 +3,11 @@
 file(GLOB X11_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/x11/*.cpp
      ${PROJECT_SOURCE_DIR}/platform/posix/*.cpp)
 add_library(purrlix_x11 STATIC ${X11_SOURCES})
+# What only a Wayland desktop's session runs is built small: a plain X11
+# session maps the program's code whole, used or not.
+file(GLOB X11_SESSION_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/x11/session*.cpp
+     ${PROJECT_SOURCE_DIR}/platform/x11/wayland_client.cpp)
+set_source_files_properties(${X11_SESSION_SOURCES} PROPERTIES COMPILE_OPTIONS "-Os")
 target_include_directories(purrlix_x11 PUBLIC ${PROJECT_SOURCE_DIR})
 
 add_executable(purrlix ${PROJECT_SOURCE_DIR}/app/main.cpp)
