@@ -144,9 +144,12 @@ phase_name() { case $1 in idle) echo "idle (cursor parked)" ;; rest) echo "curso
     echo "| CPU per displayed frame, walking, ms | at most oneko's | $app_frame ($(median app_walk_frames) moves) vs oneko $oneko_frame ($(median oneko_walk_frames) moves) | $(at_most "$app_frame" "$oneko_frame") |"
     echo "| CPU + X server + openbox per displayed frame, walking, ms | at most oneko's | $app_sum_frame vs oneko $oneko_sum_frame | $(at_most "$app_sum_frame" "$oneko_sum_frame") |"
     echo "| Private memory (USS) beside oneko | < 1 MiB (1024 KiB) | $(fig app_uss) KiB vs oneko $(fig oneko_uss) KiB | $(below "$(median app_uss)" 1024) |"
-    # Before the program learnt to wait for input (commit 06b4a85, a quiet machine): USS 900 KiB, PSS 1391 KiB.
-    echo "| USS no higher than before waiting for input | at most 900 KiB | $(fig app_uss) KiB | $(at_most "$(median app_uss)" 900) |"
-    echo "| PSS no higher than before waiting for input | at most 1391 KiB | $(fig app_pss) KiB | $(at_most "$(median app_pss)" 1391) |"
+    # Before the program learnt to wait for input (commit 06b4a85), measured as
+    # x11_measure.sh measures now (a fresh cat beside oneko, neither stopped;
+    # PURRLIX_MEASURE_PROGRAM=<06b4a85's build>, 20 s phases, one run): USS 784 KiB,
+    # PSS 1004 KiB. (Taken after the CPU phases' stops, as before, it was 900 and 1391.)
+    echo "| USS no higher than before waiting for input | at most 784 KiB | $(fig app_uss) KiB | $(at_most "$(median app_uss)" 784) |"
+    echo "| PSS no higher than before waiting for input | at most 1004 KiB | $(fig app_pss) KiB | $(at_most "$(median app_pss)" 1004) |"
     echo "| Proportional memory (PSS) beside oneko | < 1.25 MiB (1280 KiB) | $(fig app_pss) KiB vs oneko $(fig oneko_pss) KiB | $(below "$(median app_pss)" 1280) |"
     echo "| Frame period, median | 30–32 ms | $(fig frame_median) ms | $(in_range "$(runs frame_median | sort -g | tail -n 1)" 30 32) |"
     echo "| Frame period, 99th percentile | < 40 ms | $(fig frame_p99) ms | $(below "$(runs frame_p99 | sort -g | tail -n 1)" 40) |"
