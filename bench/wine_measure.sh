@@ -21,7 +21,26 @@
 set -u
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 EXE=$ROOT/build/windows/purrlix.exe
-NEKO_ZIP=${PURRLIX_NEKO98_ZIP:-$ROOT/../shared/peers/neko98/Neko98_x64.zip}
+# Neko98's zip lies beside the repository, in shared/peers/neko98/. A working
+# tree elsewhere (a second worktree, or a clone that make bench runs in a
+# scratch folder) finds it beside the repository it came from.
+nekoZip() {
+    if [ -n "${PURRLIX_NEKO98_ZIP:-}" ]; then
+        echo "$PURRLIX_NEKO98_ZIP"
+        return
+    fi
+    common=$(git -C "$ROOT" rev-parse --path-format=absolute --git-common-dir 2>/dev/null)
+    origin=$(git -C "$ROOT" config --get remote.origin.url 2>/dev/null)
+    for base in "$ROOT" "${common%/.git}" "${origin%/.git}"; do
+        case $base in /*) ;; *) continue ;; esac
+        if [ -f "$base/../shared/peers/neko98/Neko98_x64.zip" ]; then
+            echo "$base/../shared/peers/neko98/Neko98_x64.zip"
+            return
+        fi
+    done
+    echo "$ROOT/../shared/peers/neko98/Neko98_x64.zip"
+}
+NEKO_ZIP=$(nekoZip)
 RUNS=${PURRLIX_WINE_RUNS:-3}
 SECONDS_EACH=${PURRLIX_WINE_SECONDS:-20}
 SCREEN_W=1280
@@ -39,7 +58,7 @@ for tool in Xvfb xdotool xwininfo xev perl unzip awk; do
     command -v "$tool" >/dev/null 2>&1 || missing="$missing $tool"
 done
 [ -f "$EXE" ] || missing="$missing build/windows/purrlix.exe(make windows)"
-[ -f "$NEKO_ZIP" ] || missing="$missing Neko98_x64.zip"
+[ -f "$NEKO_ZIP" ] || missing="$missing Neko98_x64.zip (looked for at $NEKO_ZIP; PURRLIX_NEKO98_ZIP names it)"
 if [ -n "$missing" ]; then
     echo "Not measured: missing$missing."
     exit 0
