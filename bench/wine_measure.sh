@@ -190,7 +190,16 @@ else
 fi
 
 # One interval of a case: appends "case app neko xserver wineserver appUss nekoUss" to $WORK/cpu.
+# The eighth field is how often purrlix.exe's window moved in the interval:
+# the cat is not always still when the cursor is (it may still be on its way
+# to where the cursor went, or playing). Walking's moves are counted by the
+# loop's own xev, which stamps them.
 measure() {
+    if [ "$1" != walking ]; then
+        xev -id "$APP_WINDOW" -event structure 2>/dev/null | perl -ne '$| = 1; print "m\n" if /^ConfigureNotify/' \
+            >"$WORK/moves_$1.$run" &
+        XEV_PID=$!
+    fi
     a0=$(ticks "$APP_PID"); n0=$(ticks "$NEKO_PID"); x0=$(ticks "$XVFB_PID"); w0=$(ticks "$WINESERVER_PID")
     if [ "$1" = walking ]; then
         cursorPath "$SECONDS_EACH" &
@@ -201,7 +210,14 @@ measure() {
         sleep "$SECONDS_EACH"
     fi
     a1=$(ticks "$APP_PID"); n1=$(ticks "$NEKO_PID"); x1=$(ticks "$XVFB_PID"); w1=$(ticks "$WINESERVER_PID")
-    echo "$1 $((a1 - a0)) $((n1 - n0)) $((x1 - x0)) $((w1 - w0)) $(uss "$APP_PID") $(uss "$NEKO_PID")" >>"$WORK/cpu"
+    if [ "$1" = walking ]; then
+        moved=$(wc -l <"$WORK/moves.$run")
+    else
+        kill "$XEV_PID" 2>/dev/null
+        XEV_PID=""
+        moved=$(wc -l <"$WORK/moves_$1.$run")
+    fi
+    echo "$1 $((a1 - a0)) $((n1 - n0)) $((x1 - x0)) $((w1 - w0)) $(uss "$APP_PID") $(uss "$NEKO_PID") $moved" >>"$WORK/cpu"
     sampleMemory
 }
 
@@ -305,16 +321,22 @@ echo "side. $RUNS runs of each case, $SECONDS_EACH s each; each cell is the medi
 echo "brackets. CPU is utime + stime of \`/proc/PID/stat\` in clock ticks (1/100 s) over the interval; the X server"
 echo "and the wineserver serve both programs, so their figures are the two programs' cost together."
 echo
-echo "| case ($SECONDS_EACH s) | purrlix.exe ticks | Neko98 ticks | Xvfb ticks | wineserver ticks |"
-echo "|---|---|---|---|---|"
+echo "| case ($SECONDS_EACH s) | purrlix.exe ticks | Neko98 ticks | Xvfb ticks | wineserver ticks | purrlix.exe window moves |"
+echo "|---|---|---|---|---|---|"
 for c in parked resting walking; do
     case $c in
     parked) label="cursor parked in the corner" ;;
     resting) label="cursor resting 40 px from the cat" ;;
     walking) label="cursor moved along the floor" ;;
     esac
-    echo "| $label | $(stats $c 2) | $(stats $c 3) | $(stats $c 4) | $(stats $c 5) |"
+    echo "| $label | $(stats $c 2) | $(stats $c 3) | $(stats $c 4) | $(stats $c 5) | $(stats $c 8) |"
 done
+echo
+# Each run's ticks beside its moves, in the order run.
+for c in parked resting walking; do
+    awk -v c="$c" '$1 == c { printf "%s%s (%s moves)", (n++ ? ", " : ""), $2, $8 }' "$WORK/cpu"
+    echo
+done | awk 'BEGIN { split("parked resting walking", name) } { printf "%s%s: %s", (NR > 1 ? "; " : "Every run, purrlix.exe ticks (its window moves), in order: "), name[NR], $0 } END { print "." }'
 echo
 # median CASE COLUMN
 median() {
