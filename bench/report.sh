@@ -156,6 +156,20 @@ phase_name() { case $1 in idle) echo "idle (cursor parked)" ;; rest) echo "curso
     echo "| Instructions per simulation frame with composition | < 20,000 | ${frame_ir:--} | $(below "${frame_ir:-999999}" 20000) |"
     echo "| recolourSheets | < 1 ms | $recolour_ms ms | $(below "$recolour_ms" 1) |"
     echo "| Survey of 100 windows, program CPU | < 1 ms | $(fig survey_us) µs | $(below "$(median survey_us)" 1000) |"
+    # The Windows build's goals beside Neko98, as bench/wine_measure.sh judged
+    # them in its own section below; when it measured nothing, why not.
+    if [ -n "$wine_section" ] && grep -q '^| Goal (medians of the runs)' "$wine_section"; then
+        awk -F'|' '/^\| Goal \(medians of the runs\)/ { on = 1; next }
+            on && /^\|---/ { next }
+            on && /^\|/ { split($2, g, ": "); sub(/^ /, "", g[1])
+                printf "| Wine, purrlix.exe ticks, %s (medians of the runs) | %s | %s vs limit %s | %s |\n", g[1], g[2], $3, $4, $5; next }
+            on { exit }' "$wine_section" | sed 's/  */ /g'
+    else
+        why=$([ -n "$wine_section" ] && grep -m 1 '^Not measured' "$wine_section" || echo "Not measured: bench/wine_measure.sh is missing.")
+        for c in parked resting walking; do
+            echo "| Wine, purrlix.exe ticks, $c | beside Neko98 | $why | **not measured** |"
+        done
+    fi
     echo
     echo "## Linux: the whole program in Xvfb (1280 × 800) with openbox, beside oneko"
     echo

@@ -13,7 +13,15 @@
 # of Neko98.exe, of the X server and of the wineserver; private memory (USS:
 # Private_Clean + Private_Dirty of /proc/PID/smaps_rollup) at the end of the
 # run. While walking, a second X client (xev) notes the time of each of the
-# window's ConfigureNotify events: the frame period is the gap between them.
+# window's ConfigureNotify events: the frame period is the gap between them;
+# those of Neko98's window are counted the same way when it maps one, so that
+# each program's ticks can be set against the moves a user saw. (Under Wine
+# 8 with no window manager its X windows stayed unmapped: it drew its cat
+# straight on the desktop, leaving a trail on the root window.)
+# Then, once, the floor: bench/wine_floor.c, cross-built here, a bare window
+# like the walking cat's moved and redrawn every 30 ms, for SECONDS s beside
+# the two (cursor parked), and once more only waiting its frames: what Wine
+# charges any program for that much, whatever the program does besides.
 #
 # Prints a Markdown section on stdout; progress goes to stderr. Measures, never
 # fails on a figure; without Wine, Xvfb or the build it says so and exits 0.
@@ -21,7 +29,26 @@
 set -u
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 EXE=$ROOT/build/windows/purrlix.exe
-NEKO_ZIP=${PURRLIX_NEKO98_ZIP:-$ROOT/../shared/peers/neko98/Neko98_x64.zip}
+# Neko98's zip lies beside the repository, in shared/peers/neko98/. A working
+# tree elsewhere (a second worktree, or a clone that make bench runs in a
+# scratch folder) finds it beside the repository it came from.
+nekoZip() {
+    if [ -n "${PURRLIX_NEKO98_ZIP:-}" ]; then
+        echo "$PURRLIX_NEKO98_ZIP"
+        return
+    fi
+    common=$(git -C "$ROOT" rev-parse --path-format=absolute --git-common-dir 2>/dev/null)
+    origin=$(git -C "$ROOT" config --get remote.origin.url 2>/dev/null)
+    for base in "$ROOT" "${common%/.git}" "${origin%/.git}"; do
+        case $base in /*) ;; *) continue ;; esac
+        if [ -f "$base/../shared/peers/neko98/Neko98_x64.zip" ]; then
+            echo "$base/../shared/peers/neko98/Neko98_x64.zip"
+            return
+        fi
+    done
+    echo "$ROOT/../shared/peers/neko98/Neko98_x64.zip"
+}
+NEKO_ZIP=$(nekoZip)
 RUNS=${PURRLIX_WINE_RUNS:-3}
 SECONDS_EACH=${PURRLIX_WINE_SECONDS:-20}
 SCREEN_W=1280
@@ -39,7 +66,7 @@ for tool in Xvfb xdotool xwininfo xev perl unzip awk; do
     command -v "$tool" >/dev/null 2>&1 || missing="$missing $tool"
 done
 [ -f "$EXE" ] || missing="$missing build/windows/purrlix.exe(make windows)"
-[ -f "$NEKO_ZIP" ] || missing="$missing Neko98_x64.zip"
+[ -f "$NEKO_ZIP" ] || missing="$missing Neko98_x64.zip (looked for at $NEKO_ZIP; PURRLIX_NEKO98_ZIP names it)"
 if [ -n "$missing" ]; then
     echo "Not measured: missing$missing."
     exit 0
@@ -52,11 +79,13 @@ XVFB_PID=""
 APP_PID=""
 NEKO_PID=""
 XEV_PID=""
+NEKO_XEV_PID=""
+FLOOR_PID=""
 PATH_PID=""
 cleanup() {
-    for p in $PATH_PID $XEV_PID $APP_PID $NEKO_PID; do kill "$p" 2>/dev/null; done
+    for p in $PATH_PID $XEV_PID $NEKO_XEV_PID $FLOOR_PID $APP_PID $NEKO_PID; do kill "$p" 2>/dev/null; done
     "$WINESERVER" -k 2>/dev/null
-    for p in $PATH_PID $XEV_PID $APP_PID $NEKO_PID; do wait "$p" 2>/dev/null; done
+    for p in $PATH_PID $XEV_PID $NEKO_XEV_PID $FLOOR_PID $APP_PID $NEKO_PID; do wait "$p" 2>/dev/null; done
     [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
     rm -rf "$WORK"
 }
@@ -137,6 +166,18 @@ if [ -z "$APP_WINDOW" ]; then
     exit 0
 fi
 sleep 5
+# Neko98's X windows (Wine names their class after the program), and those of
+# them mapped: the window whose moves a user sees, if it has one.
+nekoWindows=$(xdotool search --classname '^[Nn][Ee][Kk][Oo]98' 2>/dev/null)
+NEKO_WINDOW=""
+nekoMapped=0
+for w in $nekoWindows; do
+    if xwininfo -id "$w" 2>/dev/null | grep -q 'IsViewable'; then
+        nekoMapped=$((nekoMapped + 1))
+        [ -n "$NEKO_WINDOW" ] || NEKO_WINDOW=$w
+    fi
+done
+log "Neko98: $(echo $nekoWindows | wc -w) X windows, $nekoMapped of them mapped"
 : >"$WORK/memory"
 sampleMemory
 # Which frame wait the program chose: it loads winmm only for timeBeginPeriod
@@ -149,7 +190,16 @@ else
 fi
 
 # One interval of a case: appends "case app neko xserver wineserver appUss nekoUss" to $WORK/cpu.
+# The eighth field is how often purrlix.exe's window moved in the interval:
+# the cat is not always still when the cursor is (it may still be on its way
+# to where the cursor went, or playing). Walking's moves are counted by the
+# loop's own xev, which stamps them.
 measure() {
+    if [ "$1" != walking ]; then
+        xev -id "$APP_WINDOW" -event structure 2>/dev/null | perl -ne '$| = 1; print "m\n" if /^ConfigureNotify/' \
+            >"$WORK/moves_$1.$run" &
+        XEV_PID=$!
+    fi
     a0=$(ticks "$APP_PID"); n0=$(ticks "$NEKO_PID"); x0=$(ticks "$XVFB_PID"); w0=$(ticks "$WINESERVER_PID")
     if [ "$1" = walking ]; then
         cursorPath "$SECONDS_EACH" &
@@ -160,7 +210,14 @@ measure() {
         sleep "$SECONDS_EACH"
     fi
     a1=$(ticks "$APP_PID"); n1=$(ticks "$NEKO_PID"); x1=$(ticks "$XVFB_PID"); w1=$(ticks "$WINESERVER_PID")
-    echo "$1 $((a1 - a0)) $((n1 - n0)) $((x1 - x0)) $((w1 - w0)) $(uss "$APP_PID") $(uss "$NEKO_PID")" >>"$WORK/cpu"
+    if [ "$1" = walking ]; then
+        moved=$(wc -l <"$WORK/moves.$run")
+    else
+        kill "$XEV_PID" 2>/dev/null
+        XEV_PID=""
+        moved=$(wc -l <"$WORK/moves_$1.$run")
+    fi
+    echo "$1 $((a1 - a0)) $((n1 - n0)) $((x1 - x0)) $((w1 - w0)) $(uss "$APP_PID") $(uss "$NEKO_PID") $moved" >>"$WORK/cpu"
     sampleMemory
 }
 
@@ -181,9 +238,16 @@ while [ $run -le "$RUNS" ]; do
     xev -id "$APP_WINDOW" -event structure 2>/dev/null |
         perl -MTime::HiRes=time -ne '$| = 1; printf "%.6f\n", time if /^ConfigureNotify/' >"$WORK/moves.$run" &
     XEV_PID=$!
+    : >"$WORK/neko_moves.$run"
+    if [ -n "$NEKO_WINDOW" ]; then
+        xev -id "$NEKO_WINDOW" -event structure 2>/dev/null |
+            perl -ne '$| = 1; print "m\n" if /^ConfigureNotify/' >"$WORK/neko_moves.$run" &
+        NEKO_XEV_PID=$!
+    fi
     measure walking
-    kill "$XEV_PID" 2>/dev/null
+    kill "$XEV_PID" $NEKO_XEV_PID 2>/dev/null
     XEV_PID=""
+    NEKO_XEV_PID=""
     # Gaps between consecutive moves; one over 100 ms is a pause in the walk.
     awk 'NR > 1 { g = ($1 - p) * 1000; if (g < 100) printf "%.3f\n", g } { p = $1 }' "$WORK/moves.$run" >>"$WORK/moves"
     run=$((run + 1))
@@ -192,6 +256,49 @@ if ! kill -0 "$APP_PID" 2>/dev/null || ! kill -0 "$NEKO_PID" 2>/dev/null; then
     echo "Not measured: a program ended during the runs."
     exit 0
 fi
+
+# floorTicks MODE: "ticks moves" of wine_floor.exe over SECONDS s (MODE: walk
+# or still), the cursor parked; "- -" when it could not be built or run.
+floorTicks() {
+    [ -f "$WORK/floor/wine_floor.exe" ] || { echo "- -"; return; }
+    xdotool mousemove $((SCREEN_W - 10)) 10
+    (cd "$WORK/floor" && exec "$WINE" ./wine_floor.exe $((SECONDS_EACH + 4)) "$1") >/dev/null 2>&1 &
+    FLOOR_PID=$!
+    floorWindow=""
+    i=0
+    while [ -z "$floorWindow" ] && [ $i -lt 50 ]; do
+        sleep 0.2
+        floorWindow=$(xdotool search --name '^wine_floor$' 2>/dev/null | head -n 1)
+        i=$((i + 1))
+    done
+    sleep 1
+    # The program itself: the process whose command line names it.
+    floorProcess=$(ps -eo pid= -o args= | awk '/[w]ine_floor\.exe/ {print $1}' | head -n 1)
+    if [ -z "$floorWindow" ] || [ -z "$floorProcess" ]; then
+        echo "- -"
+    else
+        xev -id "$floorWindow" -event structure 2>/dev/null | perl -ne '$| = 1; print "m\n" if /^ConfigureNotify/' \
+            >"$WORK/floor_moves" &
+        XEV_PID=$!
+        f0=$(ticks "$floorProcess")
+        sleep "$SECONDS_EACH"
+        f1=$(ticks "$floorProcess")
+        kill "$XEV_PID" 2>/dev/null
+        XEV_PID=""
+        echo "$((f1 - f0)) $(wc -l <"$WORK/floor_moves")"
+    fi
+    wait "$FLOOR_PID" 2>/dev/null
+    FLOOR_PID=""
+}
+mkdir -p "$WORK/floor"
+if command -v x86_64-w64-mingw32-gcc >/dev/null 2>&1; then
+    x86_64-w64-mingw32-gcc -O2 -o "$WORK/floor/wine_floor.exe" "$ROOT/bench/wine_floor.c" -lgdi32 2>"$WORK/floor.log" ||
+        log "bench/wine_floor.c did not build (see the log)"
+fi
+log "the floor: a bare window moved and redrawn every 30 ms"
+floorWalk=$(floorTicks walk)
+log "the floor: its frame wait alone"
+floorStill=$(floorTicks still)
 
 # stats CASE COLUMN: "median (min–max)" over the runs of that case.
 stats() {
@@ -214,16 +321,22 @@ echo "side. $RUNS runs of each case, $SECONDS_EACH s each; each cell is the medi
 echo "brackets. CPU is utime + stime of \`/proc/PID/stat\` in clock ticks (1/100 s) over the interval; the X server"
 echo "and the wineserver serve both programs, so their figures are the two programs' cost together."
 echo
-echo "| case ($SECONDS_EACH s) | purrlix.exe ticks | Neko98 ticks | Xvfb ticks | wineserver ticks |"
-echo "|---|---|---|---|---|"
+echo "| case ($SECONDS_EACH s) | purrlix.exe ticks | Neko98 ticks | Xvfb ticks | wineserver ticks | purrlix.exe window moves |"
+echo "|---|---|---|---|---|---|"
 for c in parked resting walking; do
     case $c in
     parked) label="cursor parked in the corner" ;;
     resting) label="cursor resting 40 px from the cat" ;;
     walking) label="cursor moved along the floor" ;;
     esac
-    echo "| $label | $(stats $c 2) | $(stats $c 3) | $(stats $c 4) | $(stats $c 5) |"
+    echo "| $label | $(stats $c 2) | $(stats $c 3) | $(stats $c 4) | $(stats $c 5) | $(stats $c 8) |"
 done
+echo
+# Each run's ticks beside its moves, in the order run.
+for c in parked resting walking; do
+    awk -v c="$c" '$1 == c { printf "%s%s (%s moves)", (n++ ? ", " : ""), $2, $8 }' "$WORK/cpu"
+    echo
+done | awk 'BEGIN { split("parked resting walking", name) } { printf "%s%s: %s", (NR > 1 ? "; " : "Every run, purrlix.exe ticks (its window moves), in order: "), name[NR], $0 } END { print "." }'
 echo
 # median CASE COLUMN
 median() {
@@ -261,8 +374,49 @@ echo
 set -- $frames
 echo "Frame period of \`purrlix.exe\` while walking, from the window's ConfigureNotify events as a second X client"
 echo "(\`xev -id W -event structure\`) sees them, gaps over 100 ms (pauses in the walk) left out: median $1 ms,"
-echo "99th percentile $2 ms, over $3 moves in all; the median of each run lay in $perRun ms. Neko98 moves"
-echo "its window at its own pace, so it has no figure here."
+echo "99th percentile $2 ms, over $3 moves in all; the median of each run lay in $perRun ms. Neko98 keeps"
+echo "its own pace, so it has no figure here."
+echo
+# perMove COLUMN MOVES: per run, "ticks moves ticks-per-100-moves" of the
+# walking case's ticks in that column against the move files named MOVES.N.
+perMove() {
+    awk -v k="$1" '$1 == "walking" {print $k}' "$WORK/cpu" | {
+        r=1
+        while read -r t; do
+            m=$(wc -l <"$WORK/$2.$r" 2>/dev/null || echo 0)
+            awk -v t="$t" -v m="$m" 'BEGIN { if (m > 0) printf "%d %d %.1f\n", t, m, 100 * t / m; else printf "%d %d -\n", t, m }'
+            r=$((r + 1))
+        done
+    }
+}
+# moveStats COLUMN MOVES FIELD: the median (lowest–highest) of that field over the runs.
+moveStats() {
+    perMove "$1" "$2" | awk -v f="$3" '{print $f}' | grep -v '^-$' | sort -g |
+        awk '{ v[NR] = $1 } END { if (!NR) { print "-"; exit }
+            printf "%s (%s–%s)", (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2), v[1], v[NR] }'
+}
+floorRow() {
+    set -- $1
+    per=$(awk -v t="$1" -v m="$2" 'BEGIN { if (t != "-" && m > 0) printf "%.1f", 100 * t / m; else print "-" }')
+    echo "$1 | $2 | $per"
+}
+echo "What a user saw move while the cursor walked, against the ticks: the ConfigureNotify events of each program's"
+echo "mapped window as a second X client sees them (medians of the runs, lowest and highest in brackets; Neko98"
+echo "mapped $nekoMapped of its X windows), and the floor,"
+echo "\`bench/wine_floor.c\`: a bare window like the cat's (200 x 200, colour-keyed, topmost, the same styles) moved"
+echo "4 px and its bottom 64 rows drawn again every 30 ms, and nothing else, measured once for $SECONDS_EACH s beside"
+echo "the two with the cursor parked; then once only waiting its frames."
+echo
+echo "| while walking ($SECONDS_EACH s) | ticks | window moves | ticks per 100 moves |"
+echo "|---|---|---|---|"
+echo "| purrlix.exe | $(moveStats 2 moves 1) | $(moveStats 2 moves 2) | $(moveStats 2 moves 3) |"
+if [ -n "$NEKO_WINDOW" ]; then
+    echo "| Neko98 | $(moveStats 3 neko_moves 1) | $(moveStats 3 neko_moves 2) | $(moveStats 3 neko_moves 3) |"
+else
+    echo "| Neko98 | $(moveStats 3 neko_moves 1) | none: of its $(echo $nekoWindows | wc -w) X windows none is mapped | - |"
+fi
+echo "| wine_floor.exe, moved and drawn every 30 ms | $(floorRow "$floorWalk") |"
+echo "| wine_floor.exe, its frame wait alone | $(floorRow "$floorStill") |"
 echo
 echo "The frame wait under this Wine: $timerPath."
 echo

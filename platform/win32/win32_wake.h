@@ -139,3 +139,66 @@ inline double nextWake(double deadline, double cursorPoll, double listingPoll) {
     if (listingPoll < at) at = listingPoll;
     return at;
 }
+
+// What the listings learnt of each window they met, shown or hidden: what its
+// class says (classTraitsOf), and whether its class is one that is never
+// shown (neverShownClass). A window never changes its class, so this is asked
+// once in a window's life; a window of a class that is never shown then costs
+// a listing nothing more, not even the question of its style. Under Wine,
+// where each question about another program's window is a request to its
+// server, those hidden windows (input method, DDE, clipboard) are most of the
+// list. Each listing keeps only the windows it met: one gone is forgotten, so
+// that a handle the system gives to a new window later is asked afresh.
+constexpr int CLASS_MEMORY_CAPACITY = 512;
+constexpr int CLASS_UNKNOWN = -1;  // recalledClass: the window was not met by the listing before
+struct ClassMemory {
+    uintptr_t windows[CLASS_MEMORY_CAPACITY];  // met by this listing, top to bottom
+    int traits[CLASS_MEMORY_CAPACITY];
+    uint8_t neverShown[CLASS_MEMORY_CAPACITY];
+    int count;
+    // The listing before's, searched from where the last window was found:
+    // the order of the windows seldom changes from one listing to the next.
+    uintptr_t windowsBefore[CLASS_MEMORY_CAPACITY];
+    int traitsBefore[CLASS_MEMORY_CAPACITY];
+    uint8_t neverShownBefore[CLASS_MEMORY_CAPACITY];
+    int countBefore;
+    int hint;
+};
+// A listing starts: what the last one met becomes what is recalled.
+inline void beginClassListing(ClassMemory* memory) {
+    for (int i = 0; i < memory->count; i++) {
+        memory->windowsBefore[i] = memory->windows[i];
+        memory->traitsBefore[i] = memory->traits[i];
+        memory->neverShownBefore[i] = memory->neverShown[i];
+    }
+    memory->countBefore = memory->count;
+    memory->count = 0;
+    memory->hint = 0;
+}
+// Kept for this listing: the window, its class's traits and whether its class
+// is never shown. A listing of more windows than fit keeps the first ones;
+// the others are asked each time.
+inline void rememberClass(ClassMemory* memory, uintptr_t window, int traits, int neverShown) {
+    if (memory->count == CLASS_MEMORY_CAPACITY) return;
+    memory->windows[memory->count] = window;
+    memory->traits[memory->count] = traits;
+    memory->neverShown[memory->count] = (uint8_t)(neverShown ? 1 : 0);
+    memory->count++;
+}
+// What the listing before learnt of the window's class: its traits, with
+// *neverShown set; CLASS_UNKNOWN when it did not meet the window. Found again,
+// the window is kept for this listing too.
+inline int recalledClass(ClassMemory* memory, uintptr_t window, int* neverShown) {
+    const int n = memory->countBefore;
+    for (int k = 0; k < n; k++) {
+        int i = memory->hint + k;
+        if (i >= n) i -= n;
+        if (memory->windowsBefore[i] != window) continue;
+        memory->hint = i + 1 < n ? i + 1 : 0;
+        *neverShown = memory->neverShownBefore[i];
+        rememberClass(memory, window, memory->traitsBefore[i], *neverShown);
+        return memory->traitsBefore[i];
+    }
+    *neverShown = 0;
+    return CLASS_UNKNOWN;
+}

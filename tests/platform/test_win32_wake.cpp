@@ -175,6 +175,79 @@ TEST(Win32Wake, AListingDiffersWhenWhatTheSurveyReadsOfItDiffers) {
     EXPECT_EQ(0, listingsDiffer(before.entries, 0, four, 0)) << "two empty desks";
 }
 
+// One listing as the kit makes it: each window's class recalled, or asked
+// (counted) and remembered. Returns how many classes were asked; a window
+// whose class is never shown is marked in skipped[].
+struct Met {
+    uintptr_t window;
+    int traits;
+    int neverShown;
+};
+int listOnce(ClassMemory* memory, const Met* windows, int count, int* skipped = nullptr) {
+    int asked = 0;
+    beginClassListing(memory);
+    for (int i = 0; i < count; i++) {
+        int neverShown = 0;
+        int traits = recalledClass(memory, windows[i].window, &neverShown);
+        if (traits == CLASS_UNKNOWN) {
+            asked++;
+            traits = windows[i].traits;
+            neverShown = windows[i].neverShown;
+            rememberClass(memory, windows[i].window, traits, neverShown);
+        }
+        EXPECT_EQ(windows[i].traits, traits) << "window " << windows[i].window;
+        EXPECT_EQ(windows[i].neverShown, neverShown) << "window " << windows[i].window;
+        if (skipped) skipped[i] = neverShown;
+    }
+    return asked;
+}
+
+TEST(Win32Listing, AClassIsAskedOnceInAWindowsLifeWhateverTheOrder) {
+    static ClassMemory memory;
+    memory = ClassMemory{};
+    const Met desk[] = {{0x101, 0, 1}, {0x202, 0, 0}, {0x303, 1, 0}, {0x404, 0, 1}, {0x505, 4, 0}};
+    const Met reversed[] = {desk[4], desk[3], desk[2], desk[1], desk[0]};
+    const Met shuffled[] = {desk[2], desk[0], desk[4], desk[1], desk[3]};
+    int skipped[5] = {};
+    EXPECT_EQ(5, listOnce(&memory, desk, 5, skipped)) << "the first listing asks every window";
+    EXPECT_EQ(1, skipped[0]);
+    EXPECT_EQ(0, skipped[1]);
+    EXPECT_EQ(1, skipped[3]);
+    EXPECT_EQ(0, listOnce(&memory, desk, 5)) << "the same windows again";
+    EXPECT_EQ(0, listOnce(&memory, reversed, 5)) << "the order turned round";
+    EXPECT_EQ(0, listOnce(&memory, shuffled, 5)) << "the order shuffled";
+    // A window opened among them: only it is asked.
+    const Met opened[] = {desk[0], desk[1], {0x606, 1, 0}, desk[2], desk[3], desk[4]};
+    EXPECT_EQ(1, listOnce(&memory, opened, 6));
+    EXPECT_EQ(0, listOnce(&memory, opened, 6));
+}
+
+TEST(Win32Listing, AWindowNotMetIsForgottenSoItsHandleGivenAgainIsAskedAfresh) {
+    static ClassMemory memory;
+    memory = ClassMemory{};
+    const Met before[] = {{0x101, 0, 0}, {0x202, 0, 1}, {0x303, 0, 0}};
+    EXPECT_EQ(3, listOnce(&memory, before, 3));
+    // 0x202 closed...
+    const Met closed[] = {before[0], before[2]};
+    EXPECT_EQ(0, listOnce(&memory, closed, 2));
+    // ... and the system gave its handle to a new window of a class that is shown.
+    const Met reused[] = {before[0], {0x202, 1, 0}, before[2]};
+    int skipped[3] = {};
+    EXPECT_EQ(1, listOnce(&memory, reused, 3, skipped));
+    EXPECT_EQ(0, skipped[1]) << "the new window is listed, not passed over as the old one was";
+}
+
+TEST(Win32Listing, MoreWindowsThanFitKeepTheFirstAndAskTheRestEachTime) {
+    static ClassMemory memory;
+    memory = ClassMemory{};
+    static Met many[CLASS_MEMORY_CAPACITY + 10];
+    const int count = CLASS_MEMORY_CAPACITY + 10;
+    for (int i = 0; i < count; i++) many[i] = Met{(uintptr_t)(0x1000 + i), i % 3 == 0 ? 1 : 0, i % 2};
+    EXPECT_EQ(count, listOnce(&memory, many, count));
+    EXPECT_EQ(10, listOnce(&memory, many, count));
+    EXPECT_EQ(CLASS_MEMORY_CAPACITY, memory.count);
+}
+
 TEST(Win32Wake, TheWaitReadsTheCursorOnlyWhenNoFrameReadsItFirst) {
     const double FRAME = 0.03;
     struct Case {
