@@ -23,8 +23,7 @@ int raiseTimerResolution(int raise);
 // styles the listing read (visible, maximised and minimised in one question,
 // layered, click-through and topmost in another), and its process and what its
 // class says, which a window never changes: asked once, carried over from the
-// listing before (the class for every window met, hidden ones too: see
-// ClassMemory). What the survey asks of a listed window beyond that (its
+// listing before. What the survey asks of a listed window beyond that (its
 // rectangle, title and traits) is asked once a listing and kept with it, so a
 // listing the kit's wait made shortly before the frame serves the frame's
 // survey without a question more. The system tells of no other window's move
@@ -49,11 +48,11 @@ struct WindowList {
     int at;          // where the walk is
     int listed;      // 1: the listing holds the windows below ours (ours was in it)
     double listedAt; // clock time (s) of the listing
-    // The listing before's windows and processes, for the next listing.
+    // The listing before's windows, processes and classes, for the next listing.
     ListingEntry known[WINDOW_LIST_CAPACITY];
     DWORD knownProcessIds[WINDOW_LIST_CAPACITY];
+    int knownClassTraits[WINDOW_LIST_CAPACITY];
     int knownCount;
-    ClassMemory classes;  // every window met below the cat's, shown or not
 };
 // Lists the windows below the cat's afresh. With rereadRects, the rectangles
 // the survey asked of the listing before are asked again for the same

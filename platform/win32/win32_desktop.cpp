@@ -182,14 +182,11 @@ static int frameBounds(HWND window, RECT* out) {
     return result == S_OK && out->left < out->right && out->top < out->bottom;
 }
 
-// What the window's class says (classTraitsOf), asked of the system; with
-// neverShown, whether it is a class whose windows are never shown.
-static int askClassTraits(HWND window, int* neverShown = nullptr) {
-    if (neverShown) *neverShown = 0;
+// What the window's class says (classTraitsOf), asked of the system.
+static int askClassTraits(HWND window) {
     // The names compared are short and plain ASCII; a longer one is none of them.
     char name[32];
     if (GetClassNameA(window, name, (int)sizeof name) <= 0) return 0;
-    if (neverShown) *neverShown = neverShownClass(name) ? 1 : 0;
     return classTraitsOf(name);
 }
 
@@ -281,25 +278,18 @@ static int knownAt(const WindowList* list, uintptr_t window) {
     return -1;
 }
 
-// The desktop's windows come top to bottom; keep the visible windows below our own.
+// EnumWindows goes top to bottom; keep the visible windows below our own.
 static BOOL CALLBACK listWindow(HWND window, LPARAM parameter) {
     ListingState* state = (ListingState*)parameter;
     if (!state->ownSeen) {
         state->ownSeen = window == state->own;
         return TRUE;
     }
-    WindowList* list = state->list;
-    int neverShown = 0;
-    int classTraits = recalledClass(&list->classes, (uintptr_t)window, &neverShown);
-    if (classTraits == CLASS_UNKNOWN) {
-        classTraits = askClassTraits(window, &neverShown);
-        rememberClass(&list->classes, (uintptr_t)window, classTraits, neverShown);
-    }
-    if (neverShown) return TRUE;
     // A top-level window's parent is the desktop, which is always shown: the
     // window's own style says what IsWindowVisible would, in one question.
     const LONG style = GetWindowLongW(window, GWL_STYLE);
     if (!(style & WS_VISIBLE)) return TRUE;
+    WindowList* list = state->list;
     if (list->count == WINDOW_LIST_CAPACITY) {
         list->complete = 0;
         return FALSE;
@@ -312,7 +302,7 @@ static BOOL CALLBACK listWindow(HWND window, LPARAM parameter) {
     entry.exStyle = (uint32_t)GetWindowLongW(window, GWL_EXSTYLE);
     entry.rectKnown = 0;
     list->processIds[i] = known >= 0 ? list->knownProcessIds[known] : 0;
-    list->classTraits[i] = classTraits;
+    list->classTraits[i] = known >= 0 ? list->knownClassTraits[known] : CLASS_NOT_ASKED;
     list->traits[i] = TRAITS_NOT_ASKED;
     list->titleLengths[i] = -1;
     list->count++;
@@ -321,9 +311,10 @@ static BOOL CALLBACK listWindow(HWND window, LPARAM parameter) {
 
 int listWindowsBelow(Kit* kit, int rereadRects) {
     WindowList* list = kitWindowList(kit);
-    // What this listing learned of processes is kept for the next (of classes: ClassMemory).
+    // What this listing learned of processes and classes is kept for the next.
     std::memcpy(list->known, list->entries, (size_t)list->count * sizeof list->entries[0]);
     std::memcpy(list->knownProcessIds, list->processIds, (size_t)list->count * sizeof list->processIds[0]);
+    std::memcpy(list->knownClassTraits, list->classTraits, (size_t)list->count * sizeof list->classTraits[0]);
     list->knownCount = list->count;
     const int wasListed = list->listed;
     list->count = 0;
@@ -331,14 +322,9 @@ int listWindowsBelow(Kit* kit, int rereadRects) {
     list->at = 0;
     list->listedAt = readClock(kit);
     // One listing of the whole order. Hidden windows are many under Wine (its
-    // services' own) and the survey skips them anyway. The desktop's windows
-    // as EnumWindows gives them, without the question it asks of each window
-    // before the callback (whether it still exists): under Wine a request to
-    // its server for every other program's window, above the cat's too. A
-    // window gone meanwhile answers no style, and counts as hidden.
+    // services' own) and the survey skips them anyway.
     ListingState state = {list, asWindow(getWindowHandle(kit)), 0};
-    beginClassListing(&list->classes);
-    EnumDesktopWindows(nullptr, listWindow, (LPARAM)&state);
+    EnumWindows(listWindow, (LPARAM)&state);
     list->listed = state.ownSeen;
     if (!state.ownSeen) list->count = 0;
     // Only the rectangles the survey looked at: a window it passed over may

@@ -30,18 +30,6 @@ inline int classTraitsOf(const char* className) {
     return 0;
 }
 
-// Classes whose windows are never shown: each thread's input-method windows,
-// and the hidden windows Wine's own services keep (DDE, the clipboard, OLE's
-// message window, a top-level window there). A listing of the windows below
-// the cat's passes over them without asking their style each time.
-inline bool neverShownClass(const char* className) {
-    static const char* const HIDDEN[] = {"IME",       "MSCTFIME UI",       "OleMainThreadWndClass",
-                                         "WineDdeServerName", "WineDdeEventClass", "__wine_clipboard_manager"};
-    for (const char* name : HIDDEN)
-        if (std::strcmp(className, name) == 0) return true;
-    return false;
-}
-
 // Whether the mouse passes through the window: layered and transparent both.
 inline bool isClickThrough(uint32_t exStyle) {
     const uint32_t both = EX_STYLE_LAYERED | EX_STYLE_TRANSPARENT;

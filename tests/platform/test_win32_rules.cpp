@@ -27,31 +27,6 @@ TEST(Win32Classes, TaskBarsArePanelsAndTheDesktopIsSeeThrough) {
     for (const auto& c : cases) EXPECT_EQ(c.want, classTraitsOf(c.name)) << "class \"" << c.name << "\"";
 }
 
-TEST(Win32Classes, OnlyTheHiddenHelpersOfInputAndWinesServicesAreNeverShown) {
-    const struct {
-        const char* name;
-        bool want;
-    } cases[] = {
-        {"IME", true},
-        {"MSCTFIME UI", true},
-        {"OleMainThreadWndClass", true},
-        {"WineDdeServerName", true},
-        {"WineDdeEventClass", true},
-        {"__wine_clipboard_manager", true},
-        // Hidden at times, but shown by the shell at others.
-        {"Shell_TrayWnd", false},
-        {"WineAppBar", false},
-        // Names that only begin or end like them, or differ in case, are other windows.
-        {"IMEX", false},
-        {"ime", false},
-        {"MSCTFIME", false},
-        {"OleMainThreadWndClassX", false},
-        {"Notepad", false},
-        {"", false},
-    };
-    for (const auto& c : cases) EXPECT_EQ(c.want, neverShownClass(c.name)) << "class \"" << c.name << "\"";
-}
-
 TEST(Win32Overlays, OnlyAClickThroughWindowThatShowsNextToNothingIsSeeThrough) {
     constexpr uint32_t COLOUR_KEY = 0x1;  // LWA_COLORKEY
     const uint32_t clickThrough = EX_STYLE_LAYERED | EX_STYLE_TRANSPARENT;
