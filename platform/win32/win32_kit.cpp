@@ -694,6 +694,7 @@ void waitUntil(Kit* kit, double deadline) {
     // The frame is complete: what it changed is shown now. Compared only here,
     // since a frame first clears the cat and then draws it again, mostly as it was.
     if (kit->dirtyFirst >= 0) present(kit);
+    presenceFrameEnds(kit);
     double remaining = deadline - readClock(kit);
     // A frame past its deadline still lets the window paint and hear its
     // input. Otherwise the wait below returns at once for anything waiting.
@@ -780,6 +781,7 @@ static int look(Kit* kit, double now, double deadline) {
 
 int waitForInput(Kit* kit, double deadline) {
     if (kit->dirtyFirst >= 0) present(kit);
+    presenceFrameEnds(kit);
     for (;;) {
         double now = readClock(kit);
         // Raw input left waiting for a frame period is heard now.

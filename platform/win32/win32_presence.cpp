@@ -397,14 +397,21 @@ void setClickSpot(Kit* kit, int x, int y) {
     presence->spotX = x < 0 ? -1 : x;
     presence->spotY = y;
     if (x >= 0) {
-        placeSpot(kit);
+        presence->spotDue = 1;
     } else if (presence->spotShown) {
         ShowWindow(presence->spot, SW_HIDE);
         presence->spotShown = 0;
     }
 }
 
-void presenceWindowMoved(Kit* kit) { placeSpot(kit); }
+void presenceWindowMoved(Kit* kit) { kitPresence(kit)->spotDue = 1; }
+
+void presenceFrameEnds(Kit* kit) {
+    KitPresence* presence = kitPresence(kit);
+    if (!presence->spotDue) return;
+    presence->spotDue = 0;
+    placeSpot(kit);
+}
 
 void presenceCursorMoving(Kit* kit, int x, int y) {
     if (!kitPresence(kit)->spotShown) return;

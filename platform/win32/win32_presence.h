@@ -41,6 +41,7 @@ struct KitPresence {
     int spotLeft, spotTop;     // where the spot window stands (desktop px)
     int spotSide;              // its width and height (desktop px)
     int spotShown;
+    int spotDue;               // 1: placed again when the frame ends (presenceFrameEnds)
 };
 
 // The kit's record.
@@ -57,8 +58,16 @@ void presenceClose(Kit* kit);
 // A message to the cat's window. Returns 1 when it was presence's, with the
 // window procedure's answer in *result; 0 leaves it to the kit.
 int presenceMessage(Kit* kit, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
-// The window was moved (moveWindow): a shown click spot goes with it.
+// The window was moved (moveWindow): a shown click spot goes with it when
+// the frame ends.
 void presenceWindowMoved(Kit* kit);
+// The frame is complete (the kit's waits): the click spot is placed where the
+// frame left the window and the spot, once. A frame that carries the cursor
+// puts the spot at the cursor first (presenceCursorMoving), then moves the
+// window, then gives the spot its new place within the window: placed at each
+// of those, the spot window moved three times a frame, and under Wine each
+// move is some thirty requests to its server.
+void presenceFrameEnds(Kit* kit);
 // The program is about to put the cursor at (x, y), desktop px: a shown click
 // spot goes there first. The cat moves the cursor it carries early in the
 // frame and the window later; were the spot to wait for the window, a click
