@@ -128,7 +128,7 @@ struct Kit {
     std::atomic<unsigned long> ownTopLevel;  // the root's child that holds the window, as the survey last found it
     Window ownAbove;            // the sibling just below ownTopLevel, from its last configure event
     // Something a frame reads changed since a wait last ended: ends the next
-    // wait. The window's own moves and exposures do not count.
+    // wait. The window's own moves do not count.
     int inputNoted;
     double movementReported;    // s: when a wait last ended on a movement, while no frame has taken it
     int placeTold;              // the root's last motion event told rootX/Y, and no raw motion came since

@@ -24,8 +24,10 @@
 // s between two raises when the window manager does not keep the window above,
 // so that two always-on-top windows cannot fight at full speed.
 constexpr double RAISE_INTERVAL = 0.5;
-// What the frame wait hears about the window: its focus and properties, where it is, the pointer crossing its input shape, the buttons
-// pressed on it and the keys sent to it. Visibility is added while the window
+// What the frame wait hears about the window: its focus and properties, where
+// it is, the pointer crossing its input shape, the buttons pressed on it and
+// the keys sent to it. No exposures: the server paints the window from its
+// picture (makePicture). Visibility is added while the window
 // manager does not keep the window above.
 constexpr long WINDOW_EVENTS = FocusChangeMask | PropertyChangeMask | StructureNotifyMask |
                                EnterWindowMask | LeaveWindowMask | ButtonPressMask | ButtonReleaseMask |
@@ -451,8 +453,8 @@ static void notePointerMoved(Kit* kit) {
 }
 
 // Serves one event of the window's connection. Notes in inputNoted whether a
-// frame would read anything differently after it: the window's own moves,
-// exposures and properties do not count, and end no wait.
+// frame would read anything differently after it: the window's own moves and
+// properties do not count, and end no wait.
 static void serveEvent(Kit* kit, XEvent* e) {
     if (x11LayoutNotice(kit, e)) kit->layoutChanged.store(1);
     x11PresenceNotice(kit, e);
@@ -1013,9 +1015,8 @@ double readClock(Kit* kit) {
     return monotonicSeconds();
 }
 
-// Shows the frame just drawn, if it holds anything new, and what the server
-// asked to be put again; the events that came meanwhile are served first, so
-// an exposure or a new scale is taken with it.
+// Shows the frame just drawn, if it holds anything new; the events that came
+// meanwhile are served first, so a new scale is taken with it.
 static void handOverFrame(Kit* kit) {
     serveEvents(kit);
     if (kit->wakeOwed.exchange(0)) kit->frameReady = 1;
@@ -1081,7 +1082,8 @@ static void readAll(Kit* kit, xcb_connection_t* c) {
     if (x11ReadWindowReports(kit, 1)) kit->inputNoted = 1;
     if (x11PumpSession(kit, monotonicSeconds())) kit->inputNoted = 1;
     if (c) takePolledPointer(kit, c);
-    // Exposures are put at once: between frames the frame buffer is whole.
+    // Whatever a served event left to show goes out now: between frames the
+    // frame buffer is whole.
     present(kit);
 }
 
