@@ -27,8 +27,8 @@ constexpr double RAISE_INTERVAL = 0.5;
 // What the frame wait hears about the window: its focus and properties, where
 // it is, the pointer crossing its input shape, the buttons pressed on it and
 // the keys sent to it. No exposures: the server paints the window from its
-// picture (makePicture). Visibility is added while the window
-// manager does not keep the window above.
+// picture (makePicture). Visibility is added while the window manager does
+// not keep the window above.
 constexpr long WINDOW_EVENTS = FocusChangeMask | PropertyChangeMask | StructureNotifyMask |
                                EnterWindowMask | LeaveWindowMask | ButtonPressMask | ButtonReleaseMask |
                                KeyPressMask | KeyReleaseMask | KeymapStateMask;
